@@ -1,13 +1,205 @@
 #include "shell/app.h"
 
+#include "browser/mainwindow.h"
+#include "platform/folderitem.h"
+#include "platform/savedialog.h"
+#include "platform/system.h"
+#include "shell/filetypes.h"
+#include "shell/globals.h"
+#include "shell/resources.h"
+#include "shell/servers.h"
+
 #include <QApplication>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+#include <cmath>
 
 namespace Starwick {
+
+Q_LOGGING_CATEGORY(lcApp, "starwick.app")
+
+namespace {
+App* g_app = nullptr;
+
+const QStringList& creatorCodes()
+{
+    static const QStringList codes{QStringLiteral("GKON"), QStringLiteral("MeSa"), QStringLiteral("8BIM"),
+                                   QStringLiteral("prvw")};
+    return codes;
+}
+} // namespace
+
+App::App()
+{
+    g_app = this;
+}
+
+App::~App()
+{
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+App* App::instance()
+{
+    return g_app;
+}
+
+void App::Open()
+{
+    // Folders: made at every launch; one that exists already is left as it is. The Preferences
+    // folder itself may be missing in a new home, so it is made first.
+    platform::FolderItem::PreferencesFolder().CreateAsFolder();
+    SettingsFolder().Parent().CreateAsFolder();
+    SettingsFolder().CreateAsFolder();
+    CacheFolder().CreateAsFolder();
+
+    Globals::PanelValue = 0;
+
+    m_settingsProblem.clear();
+    if (SettingsFile().Exists()) {
+        SettingsFileStatus status = SettingsFileStatus::Read;
+        QString error;
+        const SettingsLines lines = ReadSettingsFile(&status, &error);
+        if (status == SettingsFileStatus::Unreadable) {
+            // The run goes on with the values of an empty file; the file itself is left alone.
+            m_settingsProblem = error;
+            qCWarning(lcApp, "The settings file could not be read: %s", qPrintable(error));
+        }
+        applySettings(lines);
+    } else {
+        // First launch: the default file is written, but its values take effect only at the next
+        // launch; this run keeps the initial values and the window its layout frame.
+        QString error;
+        if (!WriteDefaultSettingsFile(&error)) {
+            m_settingsProblem = error;
+            qCWarning(lcApp, "The settings file could not be written: %s", qPrintable(error));
+        }
+    }
+
+    Globals::LastIndex = 0;
+}
+
+void App::applySettings(const SettingsLines& lines)
+{
+    Globals::wTop = lines.number(SettingsLine::Top);
+    Globals::wLeft = lines.number(SettingsLine::Left);
+    Globals::wWidth = lines.number(SettingsLine::Width);
+    Globals::wHeight = lines.number(SettingsLine::Height);
+
+    const QString owner = lines.value(SettingsLine::UserName);
+    Globals::Registered = owner != QLatin1String("Not Personalized") && !owner.isEmpty();
+    Globals::UserName = owner;
+
+    if (lines.isOn(SettingsLine::CheckForUpdates)) {
+        // The version check at launch arms the update check window's timer; that window is not part
+        // of the program yet, so a "Do Check" line has no effect for now.
+        qCDebug(lcApp, "The update check at launch is not available yet.");
+    }
+
+    Globals::DeleteCache = lines.isOn(SettingsLine::DeleteCache);
+    Globals::UseSounds = lines.isOn(SettingsLine::UseSounds);
+    Globals::HideWarning = lines.isOn(SettingsLine::HideWarning);
+    Globals::pAddress = lines.value(SettingsLine::ProxyAddress);
+    Globals::pPort = lines.number(SettingsLine::ProxyPort);
+    Globals::pUserName = lines.value(SettingsLine::ProxyUserName);
+    Globals::pPassword = lines.value(SettingsLine::ProxyPassword);
+    Globals::UseProxy = lines.isOn(SettingsLine::UseProxy);
+    const QString creator = lines.value(SettingsLine::FileType);
+    if (creatorCodes().contains(creator))
+        Globals::FileTypeName = creator;
+
+    MainWindow* window = MainWindow::instance();
+    const bool rememberPosition = lines.isOn(SettingsLine::RememberPosition);
+    if (rememberPosition) {
+        window->SetTop(Globals::wTop);
+        window->SetLeft(Globals::wLeft);
+    }
+    if (lines.isOn(SettingsLine::RememberSize)) {
+        window->SetWidth(Globals::wWidth);
+        window->SetHeight(Globals::wHeight);
+    }
+    if (!rememberPosition) {
+        const QRect screen = platform::ScreenAvailableGeometry();
+        const double left = double(screen.width()) / 2.0 - double(window->Width()) / 2.0;
+        window->SetLeft(screen.left() + static_cast<int>(std::lround(left)));
+    }
+}
+
+void App::EnableMenuItems() {}
+
+bool App::AppleCheckforUpdates_Action()
+{
+    return false;
+}
+
+bool App::AppleAboutStarwick_Action()
+{
+    return false;
+}
+
+bool App::FileSave_Action()
+{
+    const platform::FolderItem destination = platform::GetSaveFolderItem(QString(), Globals::Name);
+    if (destination.isNull())
+        return false;
+    QString error;
+    if (!Globals::FileName.CopyFileTo(destination, &error)) {
+        // The copy is the whole point of the command: a failure gets the beep, not the
+        // "saved" sound.
+        qCWarning(lcApp, "The picture could not be saved: %s", qPrintable(error));
+        platform::Beep();
+        return false;
+    }
+    if (Globals::UseSounds) {
+        if (const platform::SoundRef sound = Saved())
+            sound->Play();
+    }
+    return false;
+}
+
+bool App::LinksStarwickHome_Action()
+{
+    platform::OpenURL(QUrl(QStringLiteral("http://") + MakerServer() + QStringLiteral("/")));
+    return false;
+}
+
+bool App::LinksEmailVessik_Action()
+{
+    platform::OpenURL(QUrl(QStringLiteral("mailto:") + MakerContactAddress() + QStringLiteral("?subject=Starwick ") +
+                           AppVersion() + QStringLiteral("...")));
+    return false;
+}
+
+bool App::LinksNASAs_Action()
+{
+    platform::OpenURL(QUrl(QStringLiteral("http://") + APODServer() + QStringLiteral("/apod/lib/aptree.html")));
+    return false;
+}
 
 int RunStarwick(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    return application.exec();
+    QApplication::setApplicationName(QStringLiteral("Starwick"));
+    QApplication::setApplicationVersion(AppVersion());
+    QApplication::setDesktopFileName(QStringLiteral("starwick"));
+
+    FileTypes::Initialize();
+    App app;
+    if (const platform::PictureRef icon = IconImage())
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon->composed())));
+
+    // The main window is the default window: made now, opened once the event loop runs, right
+    // after the application's Open has placed it and loaded the settings its requests use.
+    MainWindow* window = platform::MakeInstance<MainWindow>();
+    QTimer::singleShot(0, &app, [&app, window] {
+        app.Open();
+        window->completeOpening();
+    });
+    return QApplication::exec();
 }
 
 } // namespace Starwick
