@@ -1,0 +1,183 @@
+// The proxy settings on the main window's archive request: an unusable proxy is reported and
+// never bypassed, and the proxy's credentials go to the proxy only, on each connection to it.
+#include "browser/daylistbox.h"
+#include "browser/httpalert.h"
+#include "browser/indexwindow.h"
+#include "browser/mainwindow.h"
+#include "platform/system.h"
+#include "shell/globals.h"
+#include "shell/servers.h"
+#include "shell/settings.h"
+#include "support/apodsite.h"
+#include "support/fixtureserver.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QLabel>
+
+#include <memory>
+
+using namespace Starwick;
+using Test::ApodSite;
+using Test::FixtureServer;
+using Response = FixtureServer::Response;
+
+class TestProxySetup : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FixtureServer> m_server;
+    std::unique_ptr<ApodSite> m_site;
+    MainWindow* m_window = nullptr;
+
+    DayListBox* list() const { return IndexWindow::instance()->ListBox1; }
+
+    static QString alertHeading()
+    {
+        const HTTPAlert* alert = platform::ExistingInstance<HTTPAlert>();
+        return alert ? alert->HeadingText->text() : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        platform::setQuitHandlerForTesting([](int) {});
+        platform::setUrlOpenerForTesting([](const QUrl&) {});
+    }
+
+    void init()
+    {
+        Test::clearHome();
+        Globals::ResetForTesting();
+        if (MainWindow* old = MainWindow::existing())
+            old->close();
+        if (HTTPAlert* alert = platform::ExistingInstance<HTTPAlert>())
+            alert->close();
+        list()->DeleteAllRows();
+        QDir().mkpath(CacheFolder().path());
+        m_server = std::make_unique<FixtureServer>();
+        QVERIFY(m_server->start());
+        m_site = std::make_unique<ApodSite>(*m_server, QStringLiteral("/~apod"));
+        Globals::pUserName = QStringLiteral("ann");
+        Globals::pPassword = QStringLiteral("sesame");
+    }
+
+    void cleanup()
+    {
+        if (MainWindow* window = MainWindow::existing())
+            window->close();
+        if (HTTPAlert* alert = platform::ExistingInstance<HTTPAlert>())
+            alert->close();
+        m_window = nullptr;
+        m_site.reset();
+        m_server.reset();
+    }
+
+    void unusableProxyIsReportedNotBypassed_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("port"); // as typed in Preferences; "SERVER": the loopback server's
+        QTest::newRow("no port") << "127.0.0.1"
+                                 << "";
+        QTest::newRow("port 0") << "127.0.0.1"
+                                << "0";
+        QTest::newRow("port not a number") << "127.0.0.1"
+                                           << "abc";
+        QTest::newRow("port over 65535") << "127.0.0.1"
+                                         << "70000";
+        QTest::newRow("no address") << ""
+                                    << "SERVER";
+    }
+
+    void unusableProxyIsReportedNotBypassed()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, port);
+        // The archive host is reachable directly and asks for proxy credentials: a request that
+        // went there would be offered them.
+        Response challenge = Response::page("<html>proxy wanted</html>\n", 407);
+        challenge.headers.append(qMakePair(QByteArray("Proxy-Authenticate"), QByteArray("Basic realm=\"x\"")));
+        m_server->route(QStringLiteral("/~apod/apod/archivepix.html"), challenge);
+        setAPODServerForTesting(QStringLiteral("127.0.0.1:%1/~apod").arg(m_server->port()));
+        Globals::UseProxy = true;
+        Globals::pAddress = address;
+        Globals::pPort = port == u"SERVER" ? int(m_server->port()) : SettingInteger(port);
+
+        m_window = MainWindow::instance();
+        QTRY_COMPARE(alertHeading(), QStringLiteral("The web server returned error 103!"));
+        QCOMPARE(platform::ExistingInstance<HTTPAlert>()->MessageText->text(),
+                 QStringLiteral("The address specified in your proxy settings could not be resolved. Check your "
+                                "settings and try again."));
+        QCOMPARE(m_server->connectionCount(), 0);
+        QCOMPARE(list()->ListCount(), 0);
+    }
+
+    void proxyCredentialsFollowARedirectToAnotherHost_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("right credentials") << "sesame" << true;
+        QTest::newRow("refused credentials end in 407") << "wrong" << false;
+    }
+
+    void proxyCredentialsFollowARedirectToAnotherHost()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, passes);
+        // Both hosts exist only behind the proxy, which wants the credentials on each connection;
+        // the redirect to the mirror opens a second one.
+        const QString mirrored = QStringLiteral("http://mirror.starwick-fixture.invalid/~apod/apod/archivepix.html");
+        m_server->route(QStringLiteral("/apod/archivepix.html"), Response::redirect(mirrored));
+        m_server->requireProxyAuthorization(QStringLiteral("ann"), QStringLiteral("sesame"));
+        setAPODServerForTesting(QStringLiteral("apod.starwick-fixture.invalid"));
+        Globals::UseProxy = true;
+        Globals::pAddress = QStringLiteral("127.0.0.1");
+        Globals::pPort = m_server->port();
+        Globals::pPassword = password;
+
+        m_window = MainWindow::instance();
+        if (passes) {
+            QTRY_COMPARE(list()->ListCount(), m_site->days().size());
+            const QList<FixtureServer::Request> archive =
+                m_server->requestsFor(QStringLiteral("/~apod/apod/archivepix.html"));
+            QVERIFY(!archive.isEmpty());
+            QCOMPARE(archive.constLast().target, mirrored.toUtf8());
+            QCOMPARE(archive.constLast().header("Proxy-Authorization"),
+                     FixtureServer::basicCredentials(QStringLiteral("ann"), QStringLiteral("sesame")));
+        } else {
+            QTRY_COMPARE(alertHeading(), QStringLiteral("The web server returned error 407!"));
+            QCOMPARE(m_server->requests().size(), 2); // without, then with the refused credentials
+            QCOMPARE(list()->ListCount(), 0);
+        }
+        for (const FixtureServer::Request& request : m_server->requests())
+            QVERIFY(request.proxied());
+    }
+
+    void aWebServerBehindTheProxyGetsNotItsCredentials()
+    {
+        // The archive behind the proxy asks for a password of its own: the proxy's is not given.
+        Response locked = Response::page(ApodSite::archivePageFor({m_site->days().constFirst().archiveLine}));
+        locked.basicUser = QStringLiteral("ann");
+        locked.basicPassword = QStringLiteral("sesame");
+        m_server->route(QStringLiteral("/~apod/apod/archivepix.html"), locked);
+        m_server->requireProxyAuthorization(QStringLiteral("ann"), QStringLiteral("sesame"));
+        setAPODServerForTesting(QStringLiteral("apod.starwick-fixture.invalid/~apod"));
+        Globals::UseProxy = true;
+        Globals::pAddress = QStringLiteral("127.0.0.1");
+        Globals::pPort = m_server->port();
+
+        m_window = MainWindow::instance();
+        QTRY_COMPARE(m_window->StatsText->text(),
+                     QStringLiteral("The archive page could not be had (error 401). Try again later."));
+        const QList<FixtureServer::Request> requests = m_server->requests();
+        QVERIFY(!requests.isEmpty());
+        for (const FixtureServer::Request& request : requests)
+            QVERIFY(request.header("Authorization").isEmpty());
+        QCOMPARE(requests.constLast().header("Proxy-Authorization"),
+                 FixtureServer::basicCredentials(QStringLiteral("ann"), QStringLiteral("sesame")));
+        QCOMPARE(list()->ListCount(), 0);
+    }
+};
+
+STARWICK_TEST_MAIN(TestProxySetup)
+#include "tst_proxysetup.moc"
