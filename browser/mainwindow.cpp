@@ -1,6 +1,7 @@
 #include "browser/mainwindow.h"
 
 #include "browser/indexwindow.h"
+#include "browser/statustexts.h"
 #include "platform/controls.h"
 #include "platform/drawer.h"
 #include "platform/menuitem.h"
@@ -85,7 +86,7 @@ MainWindow::MainWindow()
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
 
-    StatsText = add(platform::MakeStaticText(area, "StatsText", QStringLiteral("Idle."), platform::SystemFont(9)),
+    StatsText = add(platform::MakeStaticText(area, "StatsText", StatusText::idle(), platform::SystemFont(9)),
                     QRect(20, 494, 240, 20), Lock::Left | Lock::Bottom);
     StatsText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 

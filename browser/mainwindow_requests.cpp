@@ -8,6 +8,7 @@
 #include "browser/indexwindow.h"
 #include "browser/mainwindow.h"
 #include "browser/pagetext.h"
+#include "browser/statustexts.h"
 #include "platform/eventloop.h"
 #include "platform/system.h"
 #include "shell/globals.h"
@@ -17,12 +18,17 @@
 #include "shell/settings.h"
 #include "shell/windowmenuitem.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace Starwick {
 
@@ -30,7 +36,7 @@ namespace {
 
 QString pictureSizeText(const platform::Picture& picture)
 {
-    return QStringLiteral("Download complete. Image is %1 x %2.").arg(picture.Width()).arg(picture.Height());
+    return StatusText::downloadComplete(picture.Width(), picture.Height());
 }
 
 // The archive page lists every day since 1995 (close to a megabyte): it is decoded and split a
@@ -76,20 +82,26 @@ QStringList splitArchiveBlock(QStringView block)
 // Why a picture download that was under way did not end in a whole file.
 QString pictureFailureText(const platform::HTTPSocket& socket)
 {
-    switch (socket.lastErrorCode()) {
-    case platform::HTTPSocket::TimedOut:
-        return QStringLiteral("The picture did not come: the server stopped sending. Try again later.");
-    case platform::HTTPSocket::FileWriteFailed: {
-        // The system's own words, as the end of a sentence: "no space left on device".
-        QString reason = socket.lastFileError();
-        if (!reason.isEmpty())
-            reason[0] = reason[0].toLower();
-        return reason.isEmpty() ? QStringLiteral("The picture could not be kept in the cache.")
-                                : QStringLiteral("The picture could not be kept: %1.").arg(reason);
-    }
-    default:
-        return QStringLiteral("The picture download was interrupted. Try again later.");
-    }
+    if (socket.lastErrorCode() == platform::HTTPSocket::FileWriteFailed)
+        return StatusText::pictureNotKept(socket.lastFileError());
+    return StatusText::requestFailed(StatusText::Request::Picture, socket.lastErrorCode());
+}
+
+// Why no file can be made at `path`, in the system's words, or empty when one can. The socket
+// prepares a download's target before anything is sent and tells only that it could not.
+QString cannotMakeFileReason(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    if (QFileInfo(path).isDir())
+        return qt_error_string(EISDIR);
+    QByteArray probe = QFile::encodeName(QFileInfo(path).absolutePath() + QStringLiteral("/.starwick-XXXXXX"));
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0)
+        return qt_error_string(errno);
+    ::close(fd);
+    ::unlink(probe.constData());
+    return QString();
 }
 
 } // namespace
@@ -149,12 +161,12 @@ void MainWindow::requestArchive()
 
 void MainWindow::TCPSocket1_Connected()
 {
-    StatsText->setText(QStringLiteral("Connecting..."));
+    StatsText->setText(StatusText::connecting());
 }
 
 void MainWindow::TCPSocket1_ReceiveProgress(qint64 /*bytes*/, qint64 /*total*/, const QByteArray& /*data*/)
 {
-    StatsText->setText(QStringLiteral("Retrieving APOD data..."));
+    StatsText->setText(StatusText::retrievingArchive());
     ProgressBar1->setMaximum(0);
 }
 
@@ -165,9 +177,9 @@ void MainWindow::TCPSocket1_PageReceived(const QString& /*url*/, int status,
     resetProgress();
     if (status >= 400 || TCPSocket1->lastErrorCode() != 0) {
         // A cut archive would list only some of the days, the last of them broken.
-        StatsText->setText(
-            status >= 400 ? QStringLiteral("The archive page could not be had (error %1). Try again later.").arg(status)
-                          : QStringLiteral("The archive page arrived incomplete. Try again later."));
+        StatsText->setText(status >= 400
+                               ? StatusText::answerRefused(StatusText::Request::Archive, status)
+                               : StatusText::requestFailed(StatusText::Request::Archive, TCPSocket1->lastErrorCode()));
         return;
     }
 
@@ -184,7 +196,7 @@ void MainWindow::TCPSocket1_PageReceived(const QString& /*url*/, int status,
     // its text would only become rows that lead nowhere.
     if (std::none_of(lines.cbegin(), lines.cend(), IsDayLine)) {
         if (!isClosed())
-            StatsText->setText(QStringLiteral("The archive page lists no days."));
+            StatsText->setText(StatusText::archiveListsNoDays());
         return;
     }
     DayListBox* list = IndexWindow::instance()->ListBox1;
@@ -214,7 +226,7 @@ void MainWindow::ParseURLs()
     if (list->ListCount() == 0) {
         // An archive answer without a single day (an error page, a changed site) leaves nothing to
         // request; say so instead of leaving the last progress text standing.
-        StatsText->setText(QStringLiteral("The archive page lists no days."));
+        StatsText->setText(StatusText::archiveListsNoDays());
         return;
     }
     GetSelectedPage();
@@ -262,7 +274,7 @@ bool MainWindow::answerAuthentication(platform::HTTPSocket* socket, QString& use
 
 void MainWindow::TCPSocket3_Connected()
 {
-    StatsText->setText(QStringLiteral("Grabbing image..."));
+    StatsText->setText(StatusText::grabbingImage());
 }
 
 void MainWindow::TCPSocket3_PageReceived(const QString& /*url*/, int status,
@@ -284,10 +296,8 @@ void MainWindow::TCPSocket3_PageReceived(const QString& /*url*/, int status,
 QString MainWindow::dayPageFailure(int status, int errorCode)
 {
     if (status >= 400)
-        return QStringLiteral("The day's page could not be had (error %1). Try again later.").arg(status);
-    if (errorCode == platform::HTTPSocket::TimedOut)
-        return QStringLiteral("The day's page did not come: the server stopped sending. Try again later.");
-    return QStringLiteral("The day's page arrived incomplete. Try again later.");
+        return StatusText::answerRefused(StatusText::Request::DayPage, status);
+    return StatusText::requestFailed(StatusText::Request::DayPage, errorCode);
 }
 
 void MainWindow::showFailedDay(const QString& reason, bool pageCame)
@@ -337,7 +347,7 @@ void MainWindow::GetImageURLs()
         Globals::FileName = platform::FolderItem();
         fillPictureArea();
         showSelectedTitle();
-        StatsText->setText(QStringLiteral("This day has no picture to show."));
+        StatsText->setText(StatusText::dayHasNoPicture());
         resetProgress();
         enableSteps();
         GetCredits();
@@ -357,6 +367,7 @@ void MainWindow::GetImageURLs()
         file.Delete();
     }
     proxySetup(TCPSocket2);
+    m_pictureFile = file;
     TCPSocket2->Get(picture.url, file);
 }
 
@@ -364,15 +375,12 @@ void MainWindow::TCPSocket2_ReceiveProgress(qint64 bytes, qint64 total, const QB
 {
     if (total <= 0) {
         // The server sent no length: show what has arrived, with a busy bar.
-        StatsText->setText(
-            QStringLiteral("Grabbing image: %1 KB received.").arg(QString::number(double(bytes) / 1024.0, 'f', 1)));
+        StatsText->setText(StatusText::grabbingReceived(double(bytes) / 1024.0));
         ProgressBar1->setMaximum(0);
         return;
     }
     const double fraction = double(bytes) / double(total);
-    StatsText->setText(QStringLiteral("Grabbing image: %1% of %2 KB complete.")
-                           .arg(qRound(fraction * 100.0))
-                           .arg(QString::number(double(total) / 1024.0, 'f', 1)));
+    StatsText->setText(StatusText::grabbingProgress(qRound(fraction * 100.0), double(total) / 1024.0));
     ProgressBar1->setMaximum(100);
     ProgressBar1->setValue(static_cast<int>(fraction * 100.0));
 }
@@ -392,18 +400,20 @@ void MainWindow::TCPSocket2_DownloadComplete(const QString& /*url*/, int status,
         // An error page in place of the picture: nothing of it is kept, so the next visit of the
         // day asks for the picture again.
         file.Delete();
-        showFailedDay(QStringLiteral("The picture could not be had (error %1). Try again later.").arg(status), true);
+        showFailedDay(StatusText::answerRefused(StatusText::Request::Picture, status), true);
         return;
     }
     QString error;
-    platform::PictureRef picture = platform::Picture::Open(file.path(), &error);
+    platform::Picture::OpenFailure failure = platform::Picture::OpenFailure::None;
+    platform::PictureRef picture =
+        platform::Picture::Open(file.path(), &error, platform::Picture::kMaxDecodedSide, &failure);
     if (!picture) {
-        // A damaged file or something else than a picture came: keep nothing in the cache, so the
-        // next visit of the day asks for the picture again.
+        // A damaged file, something else than a picture, or a picture too large to show came:
+        // keep nothing in the cache, so the next visit of the day asks for the picture again.
         file.Delete();
-        showFailedDay(error == platform::Picture::IncompleteFileError()
-                          ? QStringLiteral("The picture arrived incomplete. Try again later.")
-                          : QStringLiteral("What the server sent is not a readable picture."),
+        showFailedDay(failure == platform::Picture::OpenFailure::Incomplete
+                          ? StatusText::pictureIncomplete()
+                          : StatusText::notAPicture(failure == platform::Picture::OpenFailure::TooLarge),
                       true);
         return;
     }
@@ -459,19 +469,26 @@ bool MainWindow::FileQuit_Action()
 void MainWindow::TCPSocket1_Error(int code)
 {
     HTTPAlert::ReportSocketError(*TCPSocket1, code);
+    // Nothing is under way any more: the line and the bar say that the archive failed.
+    resetProgress();
+    StatsText->setText(StatusText::requestFailed(StatusText::Request::Archive, code));
 }
 
 void MainWindow::TCPSocket2_Error(int code)
 {
     HTTPAlert::ReportSocketError(*TCPSocket2, code);
-    // The day chosen has no picture to save, but the user can step on from it.
-    showFailedDay(QStringLiteral("The picture could not be had (error %1). Try again later.").arg(code), true);
+    // The day chosen has no picture to save, but the user can step on from it. A target that
+    // cannot be made is a local fault: the line names it, in the system's words.
+    showFailedDay(code == platform::HTTPSocket::FileError
+                      ? StatusText::pictureNotKept(cannotMakeFileReason(m_pictureFile.path()))
+                      : StatusText::requestFailed(StatusText::Request::Picture, code),
+                  true);
 }
 
 void MainWindow::TCPSocket3_Error(int code)
 {
     HTTPAlert::ReportSocketError(*TCPSocket3, code);
-    showFailedDay(QStringLiteral("The day's page could not be had (error %1). Try again later.").arg(code), false);
+    showFailedDay(StatusText::requestFailed(StatusText::Request::DayPage, code), false);
 }
 
 } // namespace Starwick

@@ -3,6 +3,7 @@
 #include "browser/daylistbox.h"
 #include "browser/indexwindow.h"
 #include "browser/mainwindow.h"
+#include "browser/statustexts.h"
 #include "platform/scripts.h"
 #include "platform/system.h"
 #include "shell/globals.h"
@@ -88,7 +89,7 @@ void MainWindow::stopPictureDownload()
     // The download goes into a temporary file that replaces the cache file only when it is whole,
     // so dropping it leaves nothing behind. The day stays chosen, without a picture.
     TCPSocket2->Disconnect();
-    showFailedDay(QStringLiteral("The picture download was stopped."), true);
+    showFailedDay(StatusText::pictureStopped(), true);
 }
 
 } // namespace Starwick

@@ -1,6 +1,7 @@
 #include "dialogs/preferences.h"
 
 #include "browser/mainwindow.h"
+#include "browser/statustexts.h"
 #include "platform/controls.h"
 #include "platform/eventloop.h"
 #include "platform/graphics.h"
@@ -285,7 +286,7 @@ void Preferences::reportSaveFailure(const QString& cause)
 {
     platform::Beep();
     if (MainWindow* main = MainWindow::existing())
-        main->StatsText->setText(tr("Preferences not saved: %1.").arg(cause));
+        main->StatsText->setText(StatusText::preferencesNotSaved(cause));
 }
 
 void Preferences::Close()

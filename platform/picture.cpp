@@ -178,8 +178,11 @@ QString Picture::IncompleteFileError()
     return QStringLiteral("The picture file is incomplete.");
 }
 
-PictureRef Picture::Open(const QString& path, QString* error, int maxDecodedSide)
+PictureRef Picture::Open(const QString& path, QString* error, int maxDecodedSide, OpenFailure* failure)
 {
+    OpenFailure ignored = OpenFailure::None;
+    OpenFailure& kind = failure ? *failure : ignored;
+    kind = OpenFailure::NotAPicture;
     if (QImageReader::allocationLimit() < kAllocationLimitMiB)
         QImageReader::setAllocationLimit(kAllocationLimitMiB);
 
@@ -195,6 +198,7 @@ PictureRef Picture::Open(const QString& path, QString* error, int maxDecodedSide
     if (dataBytes < 0) {
         if (error)
             *error = IncompleteFileError();
+        kind = OpenFailure::Incomplete;
         return nullptr;
     }
     const bool jpeg = reader.format() == "jpeg";
@@ -221,6 +225,7 @@ PictureRef Picture::Open(const QString& path, QString* error, int maxDecodedSide
     }
     const qint64 cost = (decoderPixels + (decoderPixels == keptPixels ? 0 : keptPixels)) * 4;
     if (cost > kDecodeBudgetBytes) {
+        kind = OpenFailure::TooLarge;
         if (error)
             *error = QStringLiteral("The picture is too large to show (%1 x %2 pixels).")
                          .arg(fullSize.width())
@@ -238,6 +243,7 @@ PictureRef Picture::Open(const QString& path, QString* error, int maxDecodedSide
     const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     auto picture = std::make_shared<Picture>(std::move(image));
     picture->m_size = turned ? fullSize.transposed() : fullSize;
+    kind = OpenFailure::None;
     return picture;
 }
 

@@ -32,7 +32,16 @@ public:
     /// height reported stay the file's): a JPEG by the decoder itself, in its steps of eighths, so
     /// it may come out somewhat smaller than the limits. Returns nullptr when the file does not
     /// open as a picture, with the reason in `error` when given.
-    static PictureRef Open(const QString& path, QString* error = nullptr, int maxDecodedSide = kMaxDecodedSide);
+    /// Why Open gave no picture, for callers that tell the kinds apart.
+    enum class OpenFailure
+    {
+        None,
+        NotAPicture, ///< not a picture, or one the decoder cannot read
+        Incomplete,  ///< only the start of a picture (IncompleteFileError)
+        TooLarge,    ///< a picture, refused because showing it would cost too much memory
+    };
+    static PictureRef Open(const QString& path, QString* error = nullptr, int maxDecodedSide = kMaxDecodedSide,
+                           OpenFailure* failure = nullptr);
     /// The reason Open gives for a file that holds only the start of a picture.
     static QString IncompleteFileError();
 

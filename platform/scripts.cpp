@@ -6,6 +6,11 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QProcess>
+#include <QTimer>
+#include <QVariant>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace Starwick::platform {
 
@@ -17,6 +22,17 @@ Q_LOGGING_CATEGORY(lcScripts, "starwick.scripts")
 constexpr qsizetype kMaxErrorText = 16 * 1024;
 // At quit, a script still running (a wallpaper being set just before) gets this long to end.
 constexpr int kQuitGraceMs = 3000;
+
+// The process group of a script being ended, kept on its process for the SIGKILL at quit.
+constexpr char kEndingGroup[] = "starwickEndingGroup";
+
+// Each script leads a process group of its own (its pid is the group's id), so that it can be ended
+// with every process it started. Sending to a group that is gone does nothing.
+void signalGroup(qint64 leader, int signal)
+{
+    if (leader > 0)
+        ::kill(-pid_t(leader), signal);
+}
 
 } // namespace
 
@@ -68,11 +84,22 @@ ScriptService::ScriptService(QObject* parent)
 
 ScriptService::~ScriptService()
 {
-    const QList<QProcess*> running = m_running.keys();
-    for (QProcess* process : running) {
+    // A script still running at quit is ended with its whole group, so that no tool it started is
+    // left behind; the groups of scripts already ended by the time limit get their SIGKILL now.
+    // A script that ended by itself keeps what it left running on purpose (a wallpaper daemon).
+    const QList<QProcess*> processes = findChildren<QProcess*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QProcess* process : processes) {
         process->disconnect(this);
-        if (!process->waitForFinished(kQuitGraceMs))
+        const qint64 ending = process->property(kEndingGroup).toLongLong();
+        const qint64 leader = ending > 0 ? ending : process->processId();
+        if (m_running.contains(process) && !process->waitForFinished(kQuitGraceMs)) {
             qCWarning(lcScripts) << "a desktop script was still running at quit and was ended";
+            signalGroup(leader, SIGTERM);
+            process->waitForFinished(kEndGraceMs);
+        }
+        if (m_running.contains(process) || ending > 0)
+            signalGroup(leader, SIGKILL);
+        process->waitForFinished(kEndGraceMs);
     }
 }
 
@@ -138,6 +165,8 @@ void ScriptService::run(const ScriptRun& run)
         QStringList{QStringLiteral("-c"), command, QStringLiteral("starwick-script-%1").arg(scriptId)} + arguments);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
+    // A session and process group of its own, led by the script.
+    process->setChildProcessModifier([] { ::setsid(); });
     connect(process, &QProcess::readyReadStandardError, this, [this, process] {
         const QByteArray more = process->readAllStandardError();
         QByteArray& kept = m_running[process];
@@ -155,6 +184,32 @@ void ScriptService::run(const ScriptRun& run)
             });
     m_running.insert(process, QByteArray());
     process->start();
+
+    auto* limit = new QTimer(process);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, this,
+            [this, process, scriptId, arguments] { endTimedOut(process, scriptId, arguments); });
+    limit->start(m_timeLimitMs);
+}
+
+void ScriptService::endTimedOut(QProcess* process, int scriptId, const QStringList& arguments)
+{
+    if (!m_running.contains(process))
+        return;
+    const qint64 leader = process->processId();
+    qCWarning(lcScripts) << "desktop script" << scriptId << "did not end within" << m_timeLimitMs << "ms; ended";
+    signalGroup(leader, SIGTERM);
+    // Told now: the user learns within the limit, whatever the processes do with SIGTERM.
+    process->disconnect(this);
+    process->setProperty(kEndingGroup, leader);
+    const auto entry = m_running.find(process);
+    m_running.erase(entry);
+    emit finished(scriptId, arguments, kTimedOut);
+    QTimer::singleShot(kEndGraceMs, process, [process, leader] {
+        signalGroup(leader, SIGKILL);
+        process->waitForFinished(kEndGraceMs);
+        process->deleteLater();
+    });
 }
 
 void ScriptService::report(QProcess* process, int scriptId, const QStringList& arguments, int exitCode)

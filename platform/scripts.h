@@ -37,8 +37,9 @@ struct ScriptRun
 };
 
 // The script service: runs one of the application's desktop scripts (resource kind Script) by id,
-// with or without parameters. Every script runs with /bin/sh in a process of its own, in the
-// background: none of these calls waits for it, and none reports what it did.
+// with or without parameters. Every script runs with /bin/sh in a process group of its own, in the
+// background: none of these calls waits for it, and none reports what it did. A script that has
+// not ended within the time limit is ended with everything it started.
 ScriptHandle StartParamScript(int scriptId);
 void AddIntegerScriptParam(ScriptHandle handle, int value);
 void AddStringScriptParam(ScriptHandle handle, const QString& value);
@@ -72,6 +73,18 @@ public:
     static constexpr int kRecentRuns = 16;
     /// The exit code reported for a script that could not be run or did not end by itself.
     static constexpr int kNotRun = -1;
+    /// The exit code reported for a script ended because it ran past the time limit.
+    static constexpr int kTimedOut = -2;
+
+    /// How long a script may run before it is ended, with every process it started. The desktops'
+    /// own tools answer within a second or two, also when one has to start a service first; a tool
+    /// still silent after this long waits for something that will not come (a dialog nobody sees,
+    /// a bus that does not answer), and a user who pressed Set is still watching at this point.
+    static constexpr int kDefaultTimeLimitMs = 12000;
+    /// How long the processes of a script that is being ended get between SIGTERM and SIGKILL.
+    static constexpr int kEndGraceMs = 1000;
+    void setTimeLimit(int milliseconds) { m_timeLimitMs = milliseconds; }
+    int timeLimit() const { return m_timeLimitMs; }
 
 signals:
     void started(int scriptId, const QStringList& arguments);
@@ -82,6 +95,11 @@ private:
     explicit ScriptService(QObject* parent);
     void run(const ScriptRun& run);
     void report(QProcess* process, int scriptId, const QStringList& arguments, int exitCode);
+    /// Ends a script that ran too long: SIGTERM to its whole process group now, SIGKILL after
+    /// kEndGraceMs to whatever of it is left, and the run reported as kTimedOut at once.
+    void endTimedOut(QProcess* process, int scriptId, const QStringList& arguments);
+
+    int m_timeLimitMs = kDefaultTimeLimitMs;
 
     ScriptHandle m_nextHandle = 1;
     QHash<ScriptHandle, ScriptRun> m_pending;

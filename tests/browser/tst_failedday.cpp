@@ -175,26 +175,22 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("pageCame");
         QTest::newRow("day page 404") << Failure::Page404
-                                      << QStringLiteral("The day's page could not be had (error 404). Try again later.")
-                                      << false;
+                                      << QStringLiteral("Day's page failed: error 404. Try again later.") << false;
         QTest::newRow("day page cut off")
-            << Failure::PageCut << QStringLiteral("The day's page arrived incomplete. Try again later.") << false;
+            << Failure::PageCut << QStringLiteral("Day's page failed: it came incomplete. Try again.") << false;
         QTest::newRow("day page stalled")
-            << Failure::PageStalled
-            << QStringLiteral("The day's page did not come: the server stopped sending. Try again later.") << false;
+            << Failure::PageStalled << QStringLiteral("Day's page failed: the server stopped sending.") << false;
         QTest::newRow("picture 404") << Failure::Picture404
-                                     << QStringLiteral("The picture could not be had (error 404). Try again later.")
-                                     << true;
-        QTest::newRow("picture stalled")
-            << Failure::PictureStalled
-            << QStringLiteral("The picture did not come: the server stopped sending. Try again later.") << true;
+                                     << QStringLiteral("Picture failed: error 404. Try again later.") << true;
+        QTest::newRow("picture stalled") << Failure::PictureStalled
+                                         << QStringLiteral("Picture failed: the server stopped sending.") << true;
         QTest::newRow("bytes that are not a picture")
-            << Failure::NotAPicture << QStringLiteral("What the server sent is not a readable picture.") << true;
+            << Failure::NotAPicture << QStringLiteral("Picture failed: it is not a readable picture.") << true;
         QTest::newRow("Ctrl+. during the picture")
             << Failure::Stopped << QStringLiteral("The picture download was stopped.") << true;
         // A file size limit fails the write as a full disk does, with the system's own reason.
         QTest::newRow("the cache cannot take the picture")
-            << Failure::DiskFull << QStringLiteral("The picture could not be kept: file too large.") << true;
+            << Failure::DiskFull << QStringLiteral("Picture not kept: file too large.") << true;
     }
     void aFailedStepLeavesTheFailedDayShownAsFailed()
     {
@@ -281,8 +277,7 @@ private slots:
         QTest::mouseClick(m_window->PreviousButton, Qt::LeftButton);
         QTRY_VERIFY(statusText().startsWith(QStringLiteral("Grabbing image:")));
         stepOlder();
-        checkFailedDay(failedRow, QStringLiteral("The day's page could not be had (error 404). Try again later."),
-                       false);
+        checkFailedDay(failedRow, QStringLiteral("Day's page failed: error 404. Try again later."), false);
 
         // The slow picture never lands, and Set has no picture to hand to the desktop.
         QTest::qWait(300);

@@ -1,4 +1,7 @@
 #include "browser/mainwindow.h"
+#include "browser/statustexts.h"
+#include "platform/httpsocket.h"
+#include "platform/scripts.h"
 #include "support/testenv.h"
 
 #include <QLabel>
@@ -163,6 +166,75 @@ private slots:
         w->SetWidth(540);
         QTRY_COMPARE(w->factor, 3.0);
         w->p.reset();
+    }
+
+    // Every text the status line can show, with the longest values it can hold, reads whole on
+    // that one line at the smallest window, in the line's own font, and names no path.
+    void everyStatusTextReadsWhole_data()
+    {
+        using namespace StatusText;
+        using platform::HTTPSocket;
+        QTest::addColumn<QString>("text");
+        const auto row = [](const QString& text) { QTest::newRow(qPrintable(text)) << text; };
+        for (const QString& text :
+             {idle(), connecting(), retrievingArchive(), archiveListsNoDays(), grabbingImage(),
+              grabbingProgress(100, 99999.9), grabbingReceived(99999.9), downloadComplete(65535, 65535),
+              dayHasNoPicture(), notAPicture(false), notAPicture(true), pictureIncomplete(), pictureStopped()})
+            row(text);
+        for (Request request : {Request::Archive, Request::DayPage, Request::Picture}) {
+            for (int code :
+                 {int(HTTPSocket::FileError), int(HTTPSocket::NetworkFailure), int(HTTPSocket::InvalidAddress),
+                  int(HTTPSocket::ConnectionClosed), int(HTTPSocket::HostNotFound), int(HTTPSocket::ConnectionRefused),
+                  int(HTTPSocket::TlsFailure), int(HTTPSocket::PageTooLarge), int(HTTPSocket::TooManyRedirects),
+                  int(HTTPSocket::FileWriteFailed), int(HTTPSocket::ProxyAuthenticationFailed),
+                  int(HTTPSocket::TimedOut), 999})
+                row(requestFailed(request, code));
+            for (int status : {404, 407, 503, 599})
+                row(answerRefused(request, status));
+        }
+        // The system's reasons for a file that cannot be written, the longest ones that can come.
+        const QStringList reasons{"No space left on device",
+                                  "Read-only file system",
+                                  "Disk quota exceeded",
+                                  "Permission denied",
+                                  "No such file or directory",
+                                  "Not a directory",
+                                  "Is a directory",
+                                  "File too large",
+                                  "Input/output error",
+                                  ""};
+        for (const QString& reason : reasons) {
+            row(pictureNotKept(reason));
+            const QString error = "Cannot write /home/someone/Pictures/Starwick Images/ap241220.png: " + reason;
+            row(notSaved(systemReason(error)));
+            row(notSet(systemReason(error)));
+        }
+        row(notSaved(systemReason("Existing file /home/someone/Pictures/a.png is not writable")));
+        row(notSaved(pictureGone()));
+        row(notSet(pictureGone()));
+        row(fileInTheWay("Starwick Images"));
+        row(fileInTheWay("Pictures"));
+        for (int exitCode : {1, 2, 3, 4, 255, platform::ScriptService::kNotRun, platform::ScriptService::kTimedOut})
+            row(desktopScriptFailure(exitCode));
+        for (const char* cause : {"the file links to a named pipe", "the file is not a regular file",
+                                  "no space left on device", "read-only file system", "the file is a broken link"})
+            row(preferencesNotSaved(QString::fromUtf8(cause)));
+    }
+    void everyStatusTextReadsWhole()
+    {
+        QFETCH(QString, text);
+        MainWindow* w = MainWindow::instance();
+        w->SetWidth(540);
+        w->SetHeight(545);
+        w->StatsText->setText(text);
+        const int room = w->StatsText->contentsRect().width();
+        QVERIFY2(
+            w->StatsText->fontMetrics().horizontalAdvance(text) <= room,
+            qPrintable(
+                QStringLiteral("%1 px > %2 px").arg(w->StatsText->fontMetrics().horizontalAdvance(text)).arg(room)));
+        QVERIFY(!text.contains(u'/') || text.startsWith(QLatin1String("Not saved: input/output")) ||
+                text.startsWith(QLatin1String("Not set: input/output")) ||
+                text.startsWith(QLatin1String("Picture not kept: input/output")));
     }
 
     void resizeWithoutPictureDrawsNothing()

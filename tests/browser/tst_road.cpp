@@ -191,11 +191,11 @@ private slots:
         openMainWindow();
         showRow(kNewestPictureRow);
         QTRY_VERIFY(!m_server->requestsFor(path).isEmpty());
-        const QString cause[] = {QStringLiteral("could not be had (error 404)"), QStringLiteral("arrived incomplete"),
-                                 QStringLiteral("interrupted")};
+        const QString cause[] = {QStringLiteral("Picture failed: error 404. Try again later."),
+                                 QStringLiteral("Picture failed: it came incomplete. Try again.")};
         // Cut before its first scan, the reader cannot tell a picture from any other file it cannot read.
-        QTRY_VERIFY(statusText().contains(cause[kind]) ||
-                    (kind == 1 && statusText() == QStringLiteral("What the server sent is not a readable picture.")));
+        QTRY_VERIFY(statusText() == cause[kind == 0 ? 0 : 1] ||
+                    (kind == 1 && statusText() == QStringLiteral("Picture failed: it is not a readable picture.")));
         QCOMPARE(Test::folderEntries(CacheFolder().path()), QStringList());
         QVERIFY(!m_window->SaveButton->isEnabled());
         // The user can step on from the day.
@@ -217,7 +217,7 @@ private slots:
         m_server->route(m_site->dayPath(m_site->days().at(0).page),
                         FixtureServer::Response::page("<html><body>Not Found</body></html>", 404));
         showRow(0);
-        QTRY_COMPARE(statusText(), QStringLiteral("The day's page could not be had (error 404). Try again later."));
+        QTRY_COMPARE(statusText(), QStringLiteral("Day's page failed: error 404. Try again later."));
         QVERIFY(!credits.isEmpty());
         QCOMPARE(Globals::PageCredits, QString());
         QVERIFY(!m_window->p);
@@ -234,8 +234,8 @@ private slots:
         openMainWindow();
         showRow(rowOf(day));
         // Cut before its first scan, the reader cannot tell it from any other file it cannot read.
-        QTRY_VERIFY(statusText() == QStringLiteral("The picture arrived incomplete. Try again later.") ||
-                    statusText() == QStringLiteral("What the server sent is not a readable picture."));
+        QTRY_VERIFY(statusText() == QStringLiteral("Picture failed: it came incomplete. Try again.") ||
+                    statusText() == QStringLiteral("Picture failed: it is not a readable picture."));
         QCOMPARE(Test::folderEntries(CacheFolder().path()), QStringList());
         QVERIFY(!m_window->p);
     }
@@ -269,7 +269,7 @@ private slots:
         cut.dropAfter = page.size() / 2;
         m_server->route(QStringLiteral("/~apod/apod/archivepix.html"), cut);
         m_window = MainWindow::instance();
-        QTRY_COMPARE(statusText(), QStringLiteral("The archive page arrived incomplete. Try again later."));
+        QTRY_COMPARE(statusText(), QStringLiteral("Archive failed: it came incomplete. Try again."));
         QCOMPARE(list()->ListCount(), 0);
     }
 
@@ -315,7 +315,7 @@ private slots:
         Globals::pUserName = QStringLiteral("ann");
         Globals::pPassword = QStringLiteral("sesame");
         m_window = MainWindow::instance();
-        QTRY_COMPARE(statusText(), QStringLiteral("The archive page could not be had (error 401). Try again later."));
+        QTRY_COMPARE(statusText(), QStringLiteral("Archive failed: error 401. Try again later."));
         for (const FixtureServer::Request& request : m_server->requests())
             QVERIFY(request.header("Authorization").isEmpty());
         QCOMPARE(list()->ListCount(), 0);
@@ -362,7 +362,7 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("said");
-        QTest::newRow("an error answer") << 503 << "The archive page could not be had (error 503). Try again later.";
+        QTest::newRow("an error answer") << 503 << "Archive failed: error 503. Try again later.";
         QTest::newRow("a page without day lines") << 200 << "The archive page lists no days.";
     }
     void anArchiveWithoutDaysSaysSo()

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -201,22 +202,28 @@ private slots:
     void aFailedCopyBeepsAndSaysWhat_data()
     {
         QTest::addColumn<Way>("way");
-        QTest::addColumn<bool>("cacheCleared"); // else the destination cannot be written
+        QTest::addColumn<QString>("blocker"); // a file made below the home folder; empty: the cache is cleared
         QTest::addColumn<QString>("said");
-        const QString gone = QStringLiteral("the picture is gone; show the day again.");
-        QTest::newRow("Save after Clear Image Cache") << Way::SaveButton << true << "Not saved: " + gone;
-        QTest::newRow("File > Save after Clear Image Cache") << Way::FileSave << true << "Not saved: " + gone;
-        QTest::newRow("Set after Clear Image Cache") << Way::SetButton << true << "Not set: " + gone;
-        QTest::newRow("Save into a place that cannot be written")
-            << Way::SaveButton << false << "Not saved: Cannot write";
-        QTest::newRow("Set where the folder cannot be made")
-            << Way::SetButton << false << "Not set: the folder \"Starwick Images\" cannot be made.";
+        const QString gone = QStringLiteral("the picture is gone; show it again.");
+        QTest::newRow("Save after Clear Image Cache") << Way::SaveButton << ""
+                                                      << "Not saved: " + gone;
+        QTest::newRow("File > Save after Clear Image Cache") << Way::FileSave << ""
+                                                             << "Not saved: " + gone;
+        QTest::newRow("Set after Clear Image Cache") << Way::SetButton << ""
+                                                     << "Not set: " + gone;
+        QTest::newRow("Save into a place that cannot be written") << Way::SaveButton << "Pictures"
+                                                                  << "Not saved: not a directory.";
+        QTest::newRow("Set with a file named Starwick Images") << Way::SetButton << "Pictures/Starwick Images"
+                                                               << "Not set: a file is named \"Starwick Images\".";
+        QTest::newRow("Set with a file named Pictures") << Way::SetButton << "Pictures"
+                                                        << "Not set: a file is named \"Pictures\".";
     }
     void aFailedCopyBeepsAndSaysWhat()
     {
         QFETCH(Way, way);
-        QFETCH(bool, cacheCleared);
+        QFETCH(QString, blocker);
         QFETCH(QString, said);
+        const bool cacheCleared = blocker.isEmpty();
         Globals::UseSounds = true;
         Globals::FileTypeName = QStringLiteral("8BIM");
         QString destination = Test::homePath() + QStringLiteral("/copy.png");
@@ -225,9 +232,10 @@ private slots:
             QVERIFY(!Globals::FileName.Exists());
         } else {
             // A file stands where the folder of the copy would have to be.
-            QFile blocker(Test::homePath() + QStringLiteral("/Pictures"));
-            QVERIFY(blocker.open(QIODevice::WriteOnly));
-            destination = blocker.fileName() + QStringLiteral("/copy.png");
+            const QString path = Test::homePath() + u'/' + blocker;
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QVERIFY(Test::writeFileBytes(path, "not a folder"));
+            destination = Test::homePath() + QStringLiteral("/Pictures/copy.png");
         }
         platform::setNextSaveAnswerForTesting(platform::FolderItem(destination));
         const int beeps = platform::BeepCount();
@@ -236,7 +244,7 @@ private slots:
         press(way);
 
         QCOMPARE(platform::BeepCount(), beeps + 1);
-        QVERIFY2(statusText().startsWith(said), qPrintable(statusText()));
+        QCOMPARE(statusText(), said);
         QCOMPARE(Saved()->playCount(), saved);
         QVERIFY(!QFile::exists(destination));
         QVERIFY(platform::ScriptService::instance()->recentRuns().isEmpty());
@@ -261,12 +269,12 @@ private slots:
         QTest::newRow("the Pictures folder is the home folder")
             << QByteArray("GNOME") << 0 << true << false << true << "";
         // The script keeps 1 to 3 for its own answers.
-        QTest::newRow("the desktop's tool fails with 1") << QByteArray("GNOME") << 1 << true << false << false
-                                                         << "Not set: the desktop refused the picture (status 4).";
-        QTest::newRow("the desktop's tool fails with 9") << QByteArray("GNOME") << 9 << true << false << false
-                                                         << "Not set: the desktop refused the picture (status 9).";
-        QTest::newRow("no desktop it knows") << QByteArray() << 0 << true << false << false
-                                             << "Not set: Starwick cannot set the picture of this desktop.";
+        QTest::newRow("the desktop's tool fails with 1")
+            << QByteArray("GNOME") << 1 << true << false << false << "Not set: the desktop refused it (status 4).";
+        QTest::newRow("the desktop's tool fails with 9")
+            << QByteArray("GNOME") << 9 << true << false << false << "Not set: the desktop refused it (status 9).";
+        QTest::newRow("no desktop it knows")
+            << QByteArray() << 0 << true << false << false << "Not set: Starwick cannot set this desktop.";
     }
     void setHandsTheCopyToTheDesktop()
     {

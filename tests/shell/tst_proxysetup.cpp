@@ -137,8 +137,7 @@ private slots:
         Globals::pPort = m_server->port();
 
         m_window = MainWindow::instance();
-        QTRY_COMPARE(m_window->StatsText->text(),
-                     QStringLiteral("The archive page could not be had (error 401). Try again later."));
+        QTRY_COMPARE(m_window->StatsText->text(), QStringLiteral("Archive failed: error 401. Try again later."));
         const QList<FixtureServer::Request> requests = m_server->requests();
         QVERIFY(!requests.isEmpty());
         for (const FixtureServer::Request& request : requests)
