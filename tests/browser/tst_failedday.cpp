@@ -4,6 +4,7 @@
 #include "browser/daylistbox.h"
 #include "browser/daylistmodel.h"
 #include "browser/detailswindow.h"
+#include "browser/httpalert.h"
 #include "browser/indexwindow.h"
 #include "browser/mainwindow.h"
 #include "platform/folderitem.h"
@@ -15,6 +16,7 @@
 #include "support/fixtureserver.h"
 #include "support/testenv.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
@@ -43,6 +45,9 @@ enum class Failure
     NotAPicture,
     Stopped,
     DiskFull,
+    TooLargeToShow,
+    CacheNotAFolder,
+    UnusableProxy,
 };
 
 // A day with a picture whose step fails, the day shown before it (with a picture too), and the day
@@ -50,6 +55,33 @@ enum class Failure
 constexpr int kShownRow = 1;
 constexpr int kFailedRow = 2;
 constexpr int kNextRow = 3;
+
+// A whole PNG whose header claims `size`: it opens as far as its size, which is all the decode
+// budget looks at.
+QByteArray pngClaiming(const QSize& size)
+{
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    pixel.save(&buffer, "PNG");
+    // The IHDR chunk follows the 8-byte signature: length, type, width, height, ..., CRC.
+    const auto put32 = [&png](qsizetype at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            png[at + i] = char(value >> (24 - 8 * i));
+    };
+    put32(16, quint32(size.width()));
+    put32(20, quint32(size.height()));
+    quint32 crc = 0xFFFFFFFFu;
+    for (qsizetype i = 12; i < 12 + 4 + 13; ++i) {
+        crc ^= quint8(png[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    put32(12 + 4 + 13, ~crc);
+    return png;
+}
 
 QStringList filesIn(const QString& path)
 {
@@ -191,6 +223,13 @@ private slots:
         // A file size limit fails the write as a full disk does, with the system's own reason.
         QTest::newRow("the cache cannot take the picture")
             << Failure::DiskFull << QStringLiteral("Picture not kept: file too large.") << true;
+        QTest::newRow("a picture over the decode budget")
+            << Failure::TooLargeToShow << QStringLiteral("Picture failed: it is too large to show.") << true;
+        // The alert tells error 1; the line names the local cause.
+        QTest::newRow("a file in place of the cache folder")
+            << Failure::CacheNotAFolder << QStringLiteral("Picture not kept: not a directory.") << true;
+        QTest::newRow("an unusable proxy setting")
+            << Failure::UnusableProxy << QStringLiteral("Day's page failed: error 103. Check your settings.") << false;
     }
     void aFailedStepLeavesTheFailedDayShownAsFailed()
     {
@@ -225,7 +264,12 @@ private slots:
             picture.trickleBytes = 16;
             picture.trickleIntervalMs = 50;
             break;
+        case Failure::TooLargeToShow:
+            picture = FixtureServer::Response::page(pngClaiming(QSize(30000, 20000)), 200, "image/png");
+            break;
         case Failure::DiskFull:
+        case Failure::CacheNotAFolder:
+        case Failure::UnusableProxy:
             break;
         }
         m_server->route(pagePath, page);
@@ -242,6 +286,15 @@ private slots:
             if (!full->isActive())
                 QSKIP("No file size limit can be set here");
         }
+        if (failure == Failure::CacheNotAFolder) {
+            QVERIFY(QDir(CacheFolder().path()).removeRecursively());
+            QVERIFY(Test::writeFileBytes(CacheFolder().path(), "not a folder"));
+        }
+        if (failure == Failure::UnusableProxy) {
+            Globals::UseProxy = true;
+            Globals::pAddress = QStringLiteral("127.0.0.1");
+            Globals::pPort = 0;
+        }
         stepOlder();
         if (failure == Failure::Stopped) {
             QTRY_VERIFY(statusText().startsWith(QStringLiteral("Grabbing image:")));
@@ -249,7 +302,15 @@ private slots:
         }
         checkFailedDay(kFailedRow, reason, pageCame);
         full.reset();
-        QCOMPARE(dayRequests(kFailedRow), 1);
+        if (HTTPAlert* alert = platform::ExistingInstance<HTTPAlert>())
+            alert->close();
+        if (failure == Failure::CacheNotAFolder) {
+            QVERIFY(QFile::remove(CacheFolder().path()));
+            QVERIFY(QDir().mkpath(CacheFolder().path()));
+        }
+        Globals::UseProxy = false;
+        // An unusable proxy is never bypassed: nothing reached the server.
+        QCOMPARE(dayRequests(kFailedRow), failure == Failure::UnusableProxy ? 0 : 1);
 
         // The next step goes on past the failed day, with one request, and its picture is the one
         // that Save and Set then act on.

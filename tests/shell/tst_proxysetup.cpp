@@ -1,5 +1,6 @@
 // The proxy settings on the main window's archive request: an unusable proxy is reported and
-// never bypassed, and the proxy's credentials go to the proxy only, on each connection to it.
+// never bypassed, and the proxy's credentials go to the proxy only, on each connection to it; and
+// how an archive request that fails shows in the status line.
 #include "browser/daylistbox.h"
 #include "browser/httpalert.h"
 #include "browser/indexwindow.h"
@@ -16,6 +17,8 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QProgressBar>
+#include <QTcpServer>
 
 #include <memory>
 
@@ -23,6 +26,21 @@ using namespace Starwick;
 using Test::ApodSite;
 using Test::FixtureServer;
 using Response = FixtureServer::Response;
+
+namespace {
+
+// How the archive request fails.
+enum class ArchiveFailure
+{
+    ProxyRefusesCredentials,
+    ProxyAsksWithoutChallenge,
+    UnusableProxy,
+    NothingListens,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(ArchiveFailure)
 
 class TestProxySetup : public QObject
 {
@@ -145,6 +163,63 @@ private slots:
         QCOMPARE(requests.constLast().header("Proxy-Authorization"),
                  FixtureServer::basicCredentials(QStringLiteral("ann"), QStringLiteral("sesame")));
         QCOMPARE(list()->ListCount(), 0);
+    }
+
+    // Once the archive request has failed, nothing is under way: the line says what failed, and
+    // the bar is no longer busy, also after the alert.
+    void aFailedArchiveRequestSaysSoInTheLineAndTheBar_data()
+    {
+        QTest::addColumn<ArchiveFailure>("failure");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("the proxy refuses the credentials")
+            << ArchiveFailure::ProxyRefusesCredentials << "Archive failed: the proxy refused the login.";
+        QTest::newRow("the proxy answers 407 without a challenge")
+            << ArchiveFailure::ProxyAsksWithoutChallenge << "Archive failed: the proxy refused the login.";
+        QTest::newRow("an unusable proxy setting")
+            << ArchiveFailure::UnusableProxy << "Archive failed: error 103. Check your settings.";
+        QTest::newRow("nothing listens at the server's port")
+            << ArchiveFailure::NothingListens << "Archive failed: error 104. Try again later.";
+    }
+    void aFailedArchiveRequestSaysSoInTheLineAndTheBar()
+    {
+        QFETCH(ArchiveFailure, failure);
+        QFETCH(QString, said);
+        const QString archive = QStringLiteral("/~apod/apod/archivepix.html");
+        setAPODServerForTesting(QStringLiteral("apod.starwick-fixture.invalid/~apod"));
+        Globals::UseProxy = true;
+        Globals::pAddress = QStringLiteral("127.0.0.1");
+        Globals::pPort = m_server->port();
+        switch (failure) {
+        case ArchiveFailure::ProxyRefusesCredentials:
+            m_server->requireProxyAuthorization(QStringLiteral("ann"), QStringLiteral("other"));
+            break;
+        case ArchiveFailure::ProxyAsksWithoutChallenge:
+            m_server->route(archive, Response::page("<html><body>Proxy login needed</body></html>", 407));
+            break;
+        case ArchiveFailure::UnusableProxy:
+            Globals::pPort = 0;
+            break;
+        case ArchiveFailure::NothingListens: {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            const quint16 port = closed.serverPort();
+            closed.close();
+            Globals::UseProxy = false;
+            setAPODServerForTesting(QStringLiteral("127.0.0.1:%1/~apod").arg(port));
+            break;
+        }
+        }
+
+        m_window = MainWindow::instance();
+        QTRY_VERIFY(platform::ExistingInstance<HTTPAlert>());
+        QTRY_COMPARE(m_window->StatsText->text(), said);
+        QCOMPARE(m_window->ProgressBar1->maximum(), 100);
+        QCOMPARE(m_window->ProgressBar1->value(), 0);
+        QCOMPARE(list()->ListCount(), 0);
+        // Nothing of the failed request comes later.
+        QTest::qWait(200);
+        QCOMPARE(m_window->StatsText->text(), said);
+        QCOMPARE(m_window->ProgressBar1->maximum(), 100);
     }
 };
 
