@@ -36,6 +36,8 @@ private slots:
     void runnersPassParameters();
     void runnerReadsAShortenedListSafely();
     void missingScriptReportsNotRun();
+    void aScriptThatDoesNotEndIsEndedWithAllItStarted_data();
+    void aScriptThatDoesNotEndIsEndedWithAllItStarted();
     void setsWallpaper_data();
     void setsWallpaper();
     void opensWallpaperSettings_data();
@@ -231,6 +233,64 @@ void TestDesktopScripts::missingScriptReportsNotRun()
 {
     QCOMPARE(runAndWait([] { platform::ScriptExecute(170); }), ScriptService::kNotRun);
     QCOMPARE(ScriptService::instance()->runningCount(), 0);
+}
+
+namespace {
+
+// Whether the process `pid` still runs (a zombie has ended).
+bool stillRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype state = line.lastIndexOf(')') + 2;
+    return state < line.size() && line.at(state) != 'Z';
+}
+
+} // namespace
+
+void TestDesktopScripts::aScriptThatDoesNotEndIsEndedWithAllItStarted_data()
+{
+    QTest::addColumn<bool>("atQuit"); // else by the time limit
+    QTest::newRow("by the time limit") << false;
+    QTest::newRow("at quit") << true;
+}
+
+void TestDesktopScripts::aScriptThatDoesNotEndIsEndedWithAllItStarted()
+{
+    QFETCH(bool, atQuit);
+    // The desktop's tool never answers, and what it started ignores SIGTERM.
+    qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+    writeStub(QStringLiteral("gsettings"), {},
+              "/bin/sh -c 'trap \"\" TERM; echo $$ > \"$STARWICK_STUB_LOG.child\"; exec sleep 1000' &\n"
+              "echo $$ > \"$STARWICK_STUB_LOG.tool\"\n"
+              "sleep 1000");
+    const QString wp = imagesFolder() + QStringLiteral("/ap241220.png");
+    QVERIFY(Test::writeFileBytes(wp, "not really a PNG"));
+    ScriptService* service = ScriptService::instance();
+    service->setTimeLimit(atQuit ? 60000 : 1500);
+    QSignalSpy finished(service, &ScriptService::finished);
+    const platform::ScriptHandle handle = platform::StartParamScript(SetDTPicScript);
+    platform::AddStringScriptParam(handle, wp);
+    platform::CompleteParamScriptExecute(handle);
+    const auto pidIn = [this](const char* suffix) {
+        return Test::readFileBytes(logPath() + QLatin1String(suffix)).trimmed().toLongLong();
+    };
+    QTRY_VERIFY(stillRuns(pidIn(".tool")) && stillRuns(pidIn(".child")));
+    const qint64 tool = pidIn(".tool");
+    const qint64 child = pidIn(".child");
+
+    if (atQuit) {
+        delete service;
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QCOMPARE(finished.constFirst().at(2).toInt(), ScriptService::kTimedOut);
+        QCOMPARE(service->runningCount(), 0);
+        service->setTimeLimit(ScriptService::kDefaultTimeLimitMs);
+    }
+    QTRY_VERIFY(!stillRuns(tool));
+    QTRY_VERIFY(!stillRuns(child));
 }
 
 void TestDesktopScripts::setsWallpaper_data()
