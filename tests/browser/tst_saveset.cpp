@@ -53,7 +53,7 @@ void setPicturesFolder(const QByteArray& value)
 }
 
 // A stand-in for gsettings that writes each call's arguments, one line per call, each argument in
-// brackets, and ends with `exitCode`.
+// brackets, and ends with `exitCode`; a negative one never ends.
 void installFakeGsettings(int exitCode)
 {
     const QString bin = Test::homePath() + QStringLiteral("/bin");
@@ -61,8 +61,8 @@ void installFakeGsettings(int exitCode)
     QFile tool(bin + QStringLiteral("/gsettings"));
     QVERIFY(tool.open(QIODevice::WriteOnly));
     tool.write("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> \"$HOME/gsettings.log\"\n"
-               "echo >> \"$HOME/gsettings.log\"\nexit " +
-               QByteArray::number(exitCode) + "\n");
+               "echo >> \"$HOME/gsettings.log\"\n" +
+               (exitCode < 0 ? QByteArray("exec sleep 1000\n") : "exit " + QByteArray::number(exitCode) + "\n"));
     tool.close();
     QVERIFY(tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
@@ -273,6 +273,8 @@ private slots:
             << QByteArray("GNOME") << 1 << true << false << false << "Not set: the desktop refused it (status 4).";
         QTest::newRow("the desktop's tool fails with 9")
             << QByteArray("GNOME") << 9 << true << false << false << "Not set: the desktop refused it (status 9).";
+        QTest::newRow("the desktop's tool never answers")
+            << QByteArray("GNOME") << -1 << true << false << false << "Not set: the desktop did not answer in time.";
         QTest::newRow("no desktop it knows")
             << QByteArray() << 0 << true << false << false << "Not set: Starwick cannot set this desktop.";
     }
@@ -287,6 +289,8 @@ private slots:
         if (!desktop.isEmpty())
             qputenv("XDG_CURRENT_DESKTOP", desktop);
         installFakeGsettings(toolExit);
+        platform::ScriptService::instance()->setTimeLimit(toolExit < 0 ? 1000
+                                                                       : platform::ScriptService::kDefaultTimeLimitMs);
         Globals::UseSounds = sounds;
         if (picturesIsHome)
             setPicturesFolder("$HOME");
