@@ -44,7 +44,9 @@ void IndexWindow::ListBox1_Change()
     MainWindow* main = MainWindow::existing();
     if (row != -1 && main) {
         main->ImageName->setText(ListBox1->Cell(row, 2));
-        main->StepTo(row);
+        // The title names the clicked day at once: the picture of the day before may not stand
+        // under it, not even when a resize draws the area again.
+        main->StepTo(row, false);
     }
     PlayInterfaceSound(Tink());
 }

@@ -170,9 +170,11 @@ public:
     /// where, copies the picture's file there and says so, or beeps and says what failed.
     /// `withCreatorCode` gives the copy the creator code of the settings.
     void SavePicture(bool withCreatorCode);
-    /// A step to the row `row` of the day list: the buttons off, the picture of the day before and
-    /// its file dropped, the picture area grey, the day's page asked for.
-    void StepTo(int row);
+    /// A step to the row `row` of the day list: the buttons off, the file of the day before
+    /// dropped, the picture area grey, the day's page asked for. The picture of the day before is
+    /// kept to be drawn again (a resize) until the day's own shows or fails, unless not
+    /// `keepPicture` (the title above it already names the new day).
+    void StepTo(int row, bool keepPicture = true);
 
 private:
     void bindStepsAndSaving();

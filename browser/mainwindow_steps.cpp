@@ -55,13 +55,15 @@ void MainWindow::PreviousButton_Action()
     StepTo(Globals::LastIndex + 1);
 }
 
-void MainWindow::StepTo(int row)
+void MainWindow::StepTo(int row, bool keepPicture)
 {
     Globals::DeactivateButtons();
-    // The picture of the day before goes with it: until this day's picture shows, there is
-    // nothing to save or set.
-    p.reset();
+    // Until this day's picture shows, there is nothing to save or set. The picture of the day
+    // before stays with its title until then, so that a resize or a new surface draws it again;
+    // where the title already names the new day, it goes.
     Globals::FileName = platform::FolderItem();
+    if (!keepPicture)
+        p.reset();
     fillPictureArea();
     Globals::LastIndex = row;
     GetSelectedPage();

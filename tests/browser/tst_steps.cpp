@@ -256,6 +256,55 @@ private slots:
         QCOMPARE(platform::BeepCount(), beeps);
     }
 
+    // While the next day's picture comes, a resize draws the picture still shown again, as long as
+    // the title above it still names its day; a click in the index drawer names the new day at once.
+    void aResizeWhileTheDayLoadsDrawsThePictureStillShown_data()
+    {
+        QTest::addColumn<Way>("way");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("Ctrl+Left") << Way::Key << true;
+        QTest::newRow("a click in the index drawer") << Way::ListClick << false;
+    }
+    void aResizeWhileTheDayLoadsDrawsThePictureStillShown()
+    {
+        QFETCH(Way, way);
+        QFETCH(bool, kept);
+        const ApodDay& slowDay = m_site->days().at(2);
+        FixtureServer::Response slow = FixtureServer::Response::page(slowDay.pictureBytes, 200, "image/jpeg");
+        slow.trickleBytes = 16;
+        slow.trickleIntervalMs = 50;
+        m_server->route(m_site->imagePath(slowDay.picture), slow);
+        openMainWindow();
+        m_window->AppleShowAPODIndex_Action();
+        QVERIFY(QTest::qWaitForWindowExposed(IndexWindow::instance()));
+        showRow(1);
+        const QString title = m_window->ImageName->text();
+        if (way == Way::ListClick) {
+            const QRect cell = list()->visualRect(list()->model()->index(2, DayListBox::kVisibleColumn));
+            QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, cell.center());
+        } else {
+            step(way, false);
+        }
+        QTRY_VERIFY(statusText().startsWith(QStringLiteral("Grabbing image:")));
+        QVERIFY(!m_window->SaveButton->isEnabled());
+        QVERIFY(Globals::FileName.isNull());
+
+        m_window->SetWidth(640);
+        QTest::qWait(platform::Window::kResizeSettleMs * 2);
+        QCOMPARE(bool(m_window->p), kept);
+        if (kept) {
+            QCOMPARE(m_window->factor, MainWindow::FitFactor(QSize(m_window->p->Width(), m_window->p->Height()),
+                                                             m_window->Canvas1->size()));
+            const QImage shot = m_window->Canvas1->grab().toImage();
+            const QColor middle = shot.pixelColor(shot.rect().center());
+            QVERIFY(middle.alpha() != 0 && middle != MainWindow::areaGrey());
+        }
+        QCOMPARE(m_window->ImageName->text(), kept ? title : list()->Cell(2, 2));
+        QVERIFY(!m_window->SaveButton->isEnabled());
+        m_window->SetWidth(540);
+        m_window->TCPSocket2->Disconnect();
+    }
+
     void aClickThatClearsTheSelectionOnlyTinks()
     {
         openMainWindow();
