@@ -132,6 +132,8 @@ Preferences::Preferences()
     for (const FileType& type : kFileTypes)
         rows.append(QLatin1String(type.row));
     TypePopup = add(platform::MakePopupMenu(files, "TypePopup", rows, font), QRect(177, 14, 154, 20), Lock::None);
+    // A row chosen by the user counts, also the one already shown.
+    connect(TypePopup, &QComboBox::activated, this, [this] { m_typeChosen = true; });
 
     UseProxyCheck =
         add(platform::MakeCheckBox(network, "UseProxyCheck",
@@ -309,8 +311,8 @@ void Preferences::Close()
             creator = QLatin1String(type.creator);
     }
     // A run without a settings file may use no code or one outside the rows: it stays unless
-    // the row was changed.
-    if (m_runCreator && TypePopup->currentIndex() == m_runCreatorRow)
+    // the user changed the row or chose one, which then is the code, as the pop-up shows it.
+    if (m_runCreator && !m_typeChosen && TypePopup->currentIndex() == m_runCreatorRow)
         creator = *m_runCreator;
     Globals::FileTypeName = creator;
     const bool rememberPosition = WindowPosCheck->isChecked();

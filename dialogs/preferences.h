@@ -93,9 +93,10 @@ private:
 
     /// Set when the controls came from Globals: the run's creator code (it may be empty, or one
     /// that no row stands for) and the row shown for it. The run keeps that code unless the row
-    /// is changed.
+    /// is changed or chosen in the pop-up (also the row already shown).
     std::optional<QString> m_runCreator;
     int m_runCreatorRow = 0;
+    bool m_typeChosen = false;
 };
 
 } // namespace Starwick

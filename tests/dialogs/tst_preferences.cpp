@@ -15,6 +15,7 @@
 #include "support/testenv.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -312,6 +313,31 @@ private slots:
         w->close();
         QCOMPARE(runValues(), before);
         QCOMPARE(SettingsFile().Exists(), unreadable);
+    }
+
+    // Without a settings file the pop-up shows "GraphicConverter" for a run code that no row
+    // stands for; choosing that row makes the run use its code, as the pop-up says.
+    void choosingTheRowShownForARunCodeUsesItsCode_data()
+    {
+        QTest::addColumn<QString>("runCode");
+        QTest::newRow("no code (first launch)") << "";
+        QTest::newRow("a code no row stands for") << "ABCD";
+    }
+    void choosingTheRowShownForARunCodeUsesItsCode()
+    {
+        QFETCH(QString, runCode);
+        Globals::FileTypeName = runCode;
+        Preferences* w = Preferences::instance();
+        clickItem(w, w->ToolbarItem2);
+        QCOMPARE(w->TypePopup->currentText(), QStringLiteral("GraphicConverter"));
+        w->TypePopup->showPopup();
+        QTRY_VERIFY(w->TypePopup->view()->isVisible());
+        QTest::keyClick(w->TypePopup->view(), Qt::Key_Return);
+        QTRY_VERIFY(!w->TypePopup->view()->isVisible());
+        QCOMPARE(w->TypePopup->currentIndex(), 0);
+        w->close();
+        QCOMPARE(Globals::FileTypeName, QStringLiteral("GKON"));
+        QVERIFY(!SettingsFile().Exists());
     }
 
     // With no file, or one that cannot be read, nothing is written, but the run takes the values.
