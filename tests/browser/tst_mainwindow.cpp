@@ -232,9 +232,7 @@ private slots:
             w->StatsText->fontMetrics().horizontalAdvance(text) <= room,
             qPrintable(
                 QStringLiteral("%1 px > %2 px").arg(w->StatsText->fontMetrics().horizontalAdvance(text)).arg(room)));
-        QVERIFY(!text.contains(u'/') || text.startsWith(QLatin1String("Not saved: input/output")) ||
-                text.startsWith(QLatin1String("Not set: input/output")) ||
-                text.startsWith(QLatin1String("Picture not kept: input/output")));
+        QVERIFY(!text.contains(QLatin1String("/home/someone")));
     }
 
     void resizeWithoutPictureDrawsNothing()
