@@ -161,6 +161,8 @@ private slots:
         QTest::newRow("long owner name") << QStringLiteral("Owner Name ").repeated(500) << QString();
         QTest::newRow("line break inside") << QStringLiteral("two\nlines\r") << QString();
         QTest::newRow("ends in x") << QStringLiteral("xx") << QString();
+        QTest::newRow("begins with U+FEFF") << QChar(0xFEFF) + QStringLiteral("proxy") << QString();
+        QTest::newRow("only U+FEFF") << QString(QChar(0xFEFF)) << QString();
     }
 
     void codecRoundTrip()
@@ -396,11 +398,11 @@ private slots:
     {
         QStringList stored;
         for (int line = 1; line <= 20; ++line)
-            stored << QStringLiteral("line %1").arg(line);
+            stored << EncodeSetting(QStringLiteral("line %1").arg(line));
         QVERIFY(Test::writeFileBytes(settingsPath(), joined(stored)));
         const SettingsLines lines = ReadSettingsFile();
         QCOMPARE(lines.lineCount(), 17);
-        QCOMPARE(lines.raw(17), QStringLiteral("line 17"));
+        QCOMPARE(lines.raw(17), stored.at(16));
         QCOMPARE(UpdateSettingsFile({}), SettingsUpdate::Written);
         QCOMPARE(Test::readFileBytes(settingsPath()), joined(stored.mid(0, 17)));
     }
