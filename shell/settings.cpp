@@ -85,10 +85,10 @@ int toInteger(const QString& text)
     return static_cast<int>(rounded);
 }
 
-/// Whether any enciphered line holds a value enciphered with the settings key. Each is 2^-56 likely
-/// by chance (the last seven deciphered bytes are the filler), so a text file that is not ours
-/// never passes; a settings file passes while any of its 13 enciphered lines is whole. The plain
-/// number lines tell nothing: many a text file has a line that is a number.
+/// Whether any enciphered line holds a value enciphered with the settings key. A line of someone
+/// else's text passes only by a chance of 2^-56 (its last seven deciphered bytes would have to be
+/// the filler), while a settings file passes as long as any one of its enciphered lines is whole.
+/// The plain number lines tell nothing: many a text file has a line that is a number.
 bool holdsSettings(const SettingsLines& lines)
 {
     for (const SettingsLineInfo& info : Table) {
