@@ -1,5 +1,7 @@
 // Timings of the settings codec, the settings file's read and write passes, and the folder
-// listing the cache purge walks (Count, then Item from the last entry to the first).
+// listing the cache purge walks (Count, then Item from the last entry to the first). Then a
+// settings file whose first line is 300 MB long: the time and the peak memory of a read pass and
+// of a quit's rewrite, and the size of the file that rewrite leaves (the bar: under 200 MiB).
 #include "platform/folderitem.h"
 #include "shell/settings.h"
 #include "support/testenv.h"
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -22,6 +25,74 @@ template <typename F> double microsecondsPerCall(int calls, F&& f)
     for (int i = 0; i < calls; ++i)
         f();
     return static_cast<double>(timer.nsecsElapsed()) / 1000.0 / calls;
+}
+
+/// The process's peak resident memory so far (VmHWM), in MiB.
+double peakMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+/// Starts the peak memory afresh from what the process holds now (where the kernel allows it).
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+/// The settings file with a first line of `bytes` bytes put before the default file's lines,
+/// written a chunk at a time.
+bool writeHugeFirstLine(qint64 bytes)
+{
+    QFile file(SettingsFile().path());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray chunk(1 << 20, 'A');
+    for (qint64 left = bytes; left > 0; left -= chunk.size()) {
+        if (file.write(chunk.constData(), std::min<qint64>(left, chunk.size())) <= 0)
+            return false;
+    }
+    file.write("\n");
+    for (const QString& line : DefaultSettingsLines().lines(SettingsLine::DefaultCount))
+        file.write(line.toLatin1() + '\n');
+    return file.error() == QFile::NoError;
+}
+
+void hugeLine(qint64 bytes)
+{
+    QFile::remove(SettingsFile().path());
+    if (!writeHugeFirstLine(bytes)) {
+        std::printf("could not write the %lld-byte settings file\n", static_cast<long long>(bytes));
+        return;
+    }
+    resetPeak();
+    const double before = peakMiB();
+    QElapsedTimer timer;
+    timer.start();
+    SettingsFileStatus status = SettingsFileStatus::Missing;
+    const SettingsLines lines = ReadSettingsFile(&status);
+    const qint64 readMs = timer.elapsed();
+    const double readPeak = peakMiB();
+    timer.restart();
+    const SettingsUpdate update =
+        UpdateSettingsFile([](SettingsLines& changed) { changed.setFrame(40, 30, 800, 600); });
+    const qint64 writeMs = timer.elapsed();
+    std::printf("a %lld MB first line: read pass %lld ms, peak %.1f MiB (from %.1f), line 1 kept %lld bytes, "
+                "%s; quit's rewrite %lld ms, peak %.1f MiB, %s, file left %lld bytes\n",
+                static_cast<long long>(bytes / 1000000), static_cast<long long>(readMs), readPeak, before,
+                static_cast<long long>(lines.raw(1).toUtf8().size()), lines.isCut(1) ? "cut, damaged" : "whole",
+                static_cast<long long>(writeMs), peakMiB(),
+                update == SettingsUpdate::Written ? "written" : "not written",
+                static_cast<long long>(QFileInfo(SettingsFile().path()).size()));
+    QFile::remove(SettingsFile().path());
 }
 
 } // namespace
@@ -64,5 +135,7 @@ int main(int argc, char* argv[])
             folder.Item(i).Delete();
         std::printf("the same walk deleting every entry: %lld ms\n", static_cast<long long>(timer.elapsed()));
     }
+
+    hugeLine(300'000'000);
     return 0;
 }

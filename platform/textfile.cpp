@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -40,6 +43,42 @@ QString asCause(QString text)
     if (text.size() > 1 && text.at(0).isUpper() && text.at(1).isLower())
         text[0] = text.at(0).toLower();
     return text;
+}
+
+/// Drops the start of a character that a cut at the end of `bytes` left incomplete.
+void dropCutCharacter(QByteArray& bytes)
+{
+    qsizetype lead = bytes.size();
+    while (lead > 0 && bytes.size() - lead < 3 && (uchar(bytes.at(lead - 1)) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return;
+    const auto first = uchar(bytes.at(lead - 1));
+    const qsizetype needed = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    if (bytes.size() - (lead - 1) < needed)
+        bytes.truncate(lead - 1);
+}
+
+/// Cuts `text` where its UTF-8 form would pass `maxBytes`, never inside a character; true when
+/// it was cut.
+bool cutToUtf8Size(QString& text, qsizetype maxBytes)
+{
+    if (text.size() <= maxBytes / 3)
+        return false;
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const qsizetype size = c < 0x80 ? 1 : c < 0x800 ? 2 : pair ? 4 : 3;
+        if (bytes + size > maxBytes) {
+            text.truncate(i);
+            return true;
+        }
+        bytes += size;
+        if (pair)
+            ++i;
+    }
+    return false;
 }
 
 /// What stands in a regular file's place, as a cause.
@@ -166,28 +205,42 @@ bool TextFile::Open(const FolderItem& file, QString* error, QString* cause)
     return true;
 }
 
-QString TextFile::ReadLine()
+QString TextFile::ReadLine(qsizetype maxBytes)
 {
+    m_lineCut = false;
     if (!m_file.isOpen())
         return {};
+    maxBytes = std::max<qsizetype>(0, maxBytes);
+    // The line is looked at a chunk at a time in the file's buffer: what the bound keeps is
+    // copied out, the rest is passed over, so a line of any length costs one chunk of memory.
     QByteArray line;
-    char c = 0;
-    while (m_file.getChar(&c)) {
-        if (c == '\n')
+    std::array<char, 16 * 1024> chunk;
+    bool ended = false;
+    while (!ended) {
+        const qint64 got = m_file.peek(chunk.data(), qint64(chunk.size()));
+        if (got <= 0)
             break;
-        if (c == '\r') {
+        const char* begin = chunk.data();
+        const char* stop = std::find_if(begin, begin + got, [](char c) { return c == '\n' || c == '\r'; });
+        const qsizetype length = stop - begin;
+        const qsizetype room = maxBytes - line.size();
+        line.append(begin, std::min(length, room));
+        if (length > room)
+            m_lineCut = true;
+        ended = stop != begin + got;
+        m_file.skip(ended ? length + 1 : length);
+        if (ended && *stop == '\r') {
             char next = 0;
             if (m_file.peek(&next, 1) == 1 && next == '\n')
-                m_file.getChar(&next);
-            break;
+                m_file.skip(1);
         }
-        line += c;
     }
     if (m_file.error() != QFileDevice::NoError) {
         m_failed = true;
         m_cause = asCause(m_file.errorString());
         m_error = tr("Cannot read %1: %2").arg(m_path, m_cause);
         m_file.close();
+        m_lineCut = false;
         return {};
     }
     if (m_atStart) {
@@ -195,7 +248,15 @@ QString TextFile::ReadLine()
         if (line.startsWith("\xEF\xBB\xBF"))
             line.remove(0, 3);
     }
-    return QString::fromUtf8(line);
+    if (m_lineCut)
+        dropCutCharacter(line);
+    // A byte order mark at the start of a line other than the file's first is text.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(line);
+    // Bytes that are not UTF-8 become U+FFFD, three bytes each when written again.
+    if (cutToUtf8Size(text, maxBytes))
+        m_lineCut = true;
+    return text;
 }
 
 bool TextFile::EndOfFile()
@@ -208,6 +269,7 @@ void TextFile::Close()
     m_file.close();
     m_failed = false;
     m_atStart = true;
+    m_lineCut = false;
     m_path.clear();
     m_error.clear();
     m_cause.clear();

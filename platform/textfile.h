@@ -12,8 +12,9 @@ namespace Starwick::platform {
 
 /// A text file read one line at a time, and the writing of whole text files.
 ///
-/// Text is UTF-8. Reading takes LF, CR LF and CR as line ends (a byte order mark at the start is
-/// dropped); writing ends every line with LF. A rewrite replaces the file atomically: the lines go
+/// Text is UTF-8. Reading takes LF, CR LF and CR as line ends (a byte order mark at the start of
+/// the file is dropped; one that starts a later line is kept as the character U+FEFF); writing ends
+/// every line with LF. A rewrite replaces the file atomically: the lines go
 /// to a temporary file beside it, which takes the file's place only once everything was written,
 /// so a failed write leaves the previous file whole.
 ///
@@ -33,9 +34,16 @@ public:
     /// is no regular file or cannot be read; the object then reads as an empty file.
     bool Open(const FolderItem& file, QString* error = nullptr, QString* cause = nullptr);
 
+    /// The longest line ReadLine keeps unless told otherwise.
+    static constexpr qsizetype kDefaultMaxLineBytes = 1024 * 1024;
+
     /// The next line without its line end. Past the last line (or when nothing is open) it is
-    /// empty text.
-    QString ReadLine();
+    /// empty text. At most `maxBytes` bytes of the line are kept, and its text as UTF-8 is never
+    /// longer than that: the rest of a longer line is skipped up to its end, a chunk at a time
+    /// and without being kept, and lineCut() tells that it was cut.
+    QString ReadLine(qsizetype maxBytes = kDefaultMaxLineBytes);
+    /// Whether the last line ReadLine gave was cut at its bound.
+    bool lineCut() const { return m_lineCut; }
     /// True once every line has been read, or when nothing is open.
     bool EndOfFile();
     /// False once reading failed part-way; errorString() then tells why.
@@ -74,6 +82,7 @@ private:
     QFile m_file;
     bool m_failed = false;
     bool m_atStart = true;
+    bool m_lineCut = false;
     QString m_path;
     QString m_error;
     QString m_cause;

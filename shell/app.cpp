@@ -69,20 +69,21 @@ void App::Open()
     Globals::PanelValue = 0;
 
     m_settingsProblem.clear();
-    if (SettingsFile().Exists()) {
-        SettingsFileStatus status = SettingsFileStatus::Read;
-        QString error;
-        const SettingsLines lines = ReadSettingsFile(&status, &error);
+    SettingsFileStatus status = SettingsFileStatus::Missing;
+    QString error;
+    const SettingsLines lines = ReadSettingsFile(&status, &error);
+    if (status != SettingsFileStatus::Missing) {
         if (status == SettingsFileStatus::Unreadable) {
-            // The run goes on with the values of an empty file; the file itself is left alone.
+            // The run goes on with the values of an empty file; the file itself is left alone,
+            // now and at every write (someone else's file, or a pipe, stays as it is).
             m_settingsProblem = error;
-            qCWarning(lcApp, "The settings file could not be read: %s", qPrintable(error));
+            qCWarning(lcApp, "The settings file is left alone and not used: %s", qPrintable(error));
         }
         applySettings(lines);
     } else {
-        // First launch: the default file is written, but its values take effect only at the next
-        // launch; this run keeps the initial values and the window its layout frame.
-        QString error;
+        // First launch (or an empty file): the default file is written, but its values take
+        // effect only at the next launch; this run keeps the initial values and the window its
+        // layout frame.
         if (!WriteDefaultSettingsFile(&error)) {
             m_settingsProblem = error;
             qCWarning(lcApp, "The settings file could not be written: %s", qPrintable(error));

@@ -6,9 +6,11 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QStringDecoder>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace Starwick {
 
@@ -22,6 +24,17 @@ using platform::FolderItem;
 // Appended to every value before it is enciphered; a deciphered line that lacks it is damaged.
 constexpr char Filler[] = "xxxxxxx";
 constexpr qsizetype FillerSize = sizeof(Filler) - 1;
+
+// The bound on a stored line. The longest lines the program writes are enciphered values typed
+// into a field: the owner name, the proxy address, user name and password, a few dozen
+// characters in practice (a host name has at most 253). The fields set no limit, so the bound
+// leaves room for a value of 16,000 characters, each at most three bytes of UTF-8 (a character
+// outside the BMP is two QChars and four bytes): with the filler, padded to whole 8-byte blocks
+// (1 to 8 bytes added) and in Base64 (4 characters for 3 bytes), 64,012 bytes. (A longer value
+// would be stored, and read back as damaged.)
+constexpr qsizetype LongestValueBytes = 16000 * 3;
+constexpr qsizetype LongestCipherBytes = ((LongestValueBytes + FillerSize) / 8 + 1) * 8;
+static_assert((LongestCipherBytes + 2) / 3 * 4 <= SettingsLine::MaxBytes);
 
 constexpr std::array<SettingsLineInfo, SettingsLine::Count> Table{{
     {1, SettingForm::Enc, nullptr, nullptr, "Not Personalized"},
@@ -72,6 +85,19 @@ int toInteger(const QString& text)
     return static_cast<int>(rounded);
 }
 
+/// Whether any enciphered line holds a value enciphered with the settings key. A line of someone
+/// else's text passes only by a chance of 2^-56 (its last seven deciphered bytes would have to be
+/// the filler), while a settings file passes as long as any one of its enciphered lines is whole.
+/// The plain number lines tell nothing: many a text file has a line that is a number.
+bool holdsSettings(const SettingsLines& lines)
+{
+    for (const SettingsLineInfo& info : Table) {
+        if (info.form == SettingForm::Enc && !lines.isCut(info.line) && IsEncodedSetting(lines.raw(info.line)))
+            return true;
+    }
+    return false;
+}
+
 bool writeLines(const QStringList& lines, QString* error, QString* cause)
 {
     // The file holds the proxy password: it is its owner's alone, in a folder no one else can
@@ -101,14 +127,17 @@ QString EncodeSetting(const QString& value)
     return platform::Base64Encode(data);
 }
 
-QString DecodeSetting(const QString& line)
+namespace {
+
+/// The value enciphered in `line`, or nothing when the line is no such value.
+std::optional<QString> decode(const QString& line)
 {
     if (line.isEmpty())
-        return {};
+        return std::nullopt;
     bool ok = false;
     const QByteArray data = platform::Base64Decode(line, &ok);
     if (!ok)
-        return {};
+        return std::nullopt;
     BlowfishECB cipher{QByteArray(SettingsKey)};
     BlowfishECB::FinishStatus status = BlowfishECB::FinishStatus::Complete;
     QByteArray plain = cipher.Decrypt(data);
@@ -116,11 +145,26 @@ QString DecodeSetting(const QString& line)
     // Whole blocks without padding are what a zero-padding encoder writes when the text fills
     // its last block; the filler at the end still tells such a line from a damaged one.
     if (status != BlowfishECB::FinishStatus::Complete && status != BlowfishECB::FinishStatus::BadPadding)
-        return {};
+        return std::nullopt;
     if (!plain.endsWith(Filler))
-        return {};
+        return std::nullopt;
     plain.chop(FillerSize);
-    return QString::fromUtf8(plain);
+    // QString::fromUtf8 drops a byte order mark at the start: a value that begins with U+FEFF
+    // would lose it.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return QString(decoder.decode(plain));
+}
+
+} // namespace
+
+QString DecodeSetting(const QString& line)
+{
+    return decode(line).value_or(QString());
+}
+
+bool IsEncodedSetting(const QString& line)
+{
+    return decode(line).has_value();
 }
 
 FolderItem SettingsFolder()
@@ -151,11 +195,15 @@ const SettingsLineInfo& SettingsLineInfoFor(int line)
     return Table.at(static_cast<size_t>(validLine(line) ? line - 1 : 0));
 }
 
-SettingsLines::SettingsLines(const QStringList& rawLines)
+SettingsLines::SettingsLines(const QStringList& rawLines, const QList<int>& cutLines)
 {
     m_count = static_cast<int>(std::min<qsizetype>(rawLines.size(), SettingsLine::Count));
     for (int i = 0; i < m_count; ++i)
         m_lines.at(static_cast<size_t>(i)) = rawLines.at(i);
+    for (int line : cutLines) {
+        if (validLine(line))
+            m_cut.at(static_cast<size_t>(line - 1)) = true;
+    }
 }
 
 QString SettingsLines::raw(int line) const
@@ -165,13 +213,20 @@ QString SettingsLines::raw(int line) const
 
 void SettingsLines::setRaw(int line, const QString& text)
 {
-    if (validLine(line))
-        m_lines.at(static_cast<size_t>(line - 1)) = text;
+    if (!validLine(line))
+        return;
+    m_lines.at(static_cast<size_t>(line - 1)) = text;
+    m_cut.at(static_cast<size_t>(line - 1)) = false;
+}
+
+bool SettingsLines::isCut(int line) const
+{
+    return validLine(line) && m_cut.at(static_cast<size_t>(line - 1));
 }
 
 QString SettingsLines::value(int line) const
 {
-    if (!validLine(line))
+    if (!validLine(line) || isCut(line))
         return {};
     return SettingsLineInfoFor(line).form == SettingForm::Enc ? DecodeSetting(raw(line)) : raw(line);
 }
@@ -245,17 +300,35 @@ SettingsLines ReadSettingsFile(SettingsFileStatus* status, QString* error, QStri
         report(SettingsFileStatus::Unreadable);
         return {};
     }
+    // At most 17 lines of at most MaxBytes each, whatever the file holds.
     QStringList raw;
-    while (raw.size() < SettingsLine::Count && !text.EndOfFile())
-        raw << text.ReadLine();
+    QList<int> cut;
+    while (raw.size() < SettingsLine::Count && !text.EndOfFile()) {
+        raw << text.ReadLine(SettingsLine::MaxBytes);
+        if (text.lineCut())
+            cut << int(raw.size());
+    }
     if (text.readFailed()) {
         setError(error, text.errorString());
         setError(cause, text.errorCause());
         report(SettingsFileStatus::Unreadable);
         return {};
     }
+    // An empty file has nothing to lose: it is taken for none, and the first launch's default
+    // file takes its place.
+    if (raw.isEmpty()) {
+        report(SettingsFileStatus::Missing);
+        return {};
+    }
+    const SettingsLines lines(raw, cut);
+    if (!holdsSettings(lines)) {
+        setError(error, tr("Cannot use %1: the file holds no settings").arg(file.path()));
+        setError(cause, tr("the file holds no settings"));
+        report(SettingsFileStatus::Unreadable);
+        return {};
+    }
     report(SettingsFileStatus::Read);
-    return SettingsLines(raw);
+    return lines;
 }
 
 SettingsLines DefaultSettingsLines()
@@ -281,7 +354,9 @@ void RemoveSettingsLeftovers()
 bool WriteDefaultSettingsFile(QString* error, QString* cause)
 {
     const SettingsLines lines = DefaultSettingsLines();
-    if (SettingsFile().Exists()) {
+    SettingsFileStatus status = SettingsFileStatus::Missing;
+    ReadSettingsFile(&status);
+    if (status != SettingsFileStatus::Missing) {
         setError(error, tr("The settings file %1 exists already.").arg(SettingsFile().path()));
         setError(cause, tr("the file exists already"));
         return false;

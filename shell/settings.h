@@ -19,8 +19,13 @@ QString EncodeSetting(const QString& value);
 
 /// The value stored in `line`. A damaged line (not Base64, not whole cipher blocks, bad padding,
 /// or a deciphered text that does not end in the seven "x") decodes to the empty value, as does
-/// an empty line.
+/// an empty line. The value's characters come back as they were encoded, a leading U+FEFF
+/// included.
 QString DecodeSetting(const QString& line);
+
+/// Whether `line` is a value enciphered with SettingsKey: it deciphers and ends in the seven
+/// "x". An empty line is not; the encoding of the empty value is.
+bool IsEncodedSetting(const QString& line);
 
 /// The Integer of a text as the settings take numbers: the decimal number it holds (a fraction
 /// rounded to the nearest, halves away from zero); 0 when it is not a number or does not fit.
@@ -55,6 +60,10 @@ inline constexpr int Height = 17;
 inline constexpr int Count = 17;
 /// How many lines the default file of a first launch has.
 inline constexpr int DefaultCount = 11;
+/// The most bytes of a line a reader keeps: a longer line is damaged, and what is kept of it is
+/// all that a writer copies back. The lines the program writes are a few hundred bytes at most;
+/// settings.cpp says how this bound leaves room for far longer values.
+inline constexpr qsizetype MaxBytes = 64 * 1024;
 } // namespace SettingsLine
 
 /// How a line is stored: enciphered through EncodeSetting, or as the plain decimal text of an
@@ -88,18 +97,25 @@ const SettingsLineInfo& SettingsLineInfoFor(int line);
 /// numbered 1 to 17; a number outside that range reads as empty and is not stored. The file is
 /// read as UTF-8: the stored lines are Base64 and decimal digits, and only bytes that are not
 /// UTF-8 at all (a line damaged by hand) would not go back byte for byte.
+///
+/// A line the reader cut at SettingsLine::MaxBytes is damaged whatever its kept part holds: its
+/// value is empty (off, 0), and it goes back as the kept part until a writer sets it.
 class SettingsLines
 {
 public:
     SettingsLines() = default;
-    /// Lines as stored, line 1 first; lines after the 17th are dropped.
-    explicit SettingsLines(const QStringList& rawLines);
+    /// Lines as stored, line 1 first; lines after the 17th are dropped. `cutLines` are the
+    /// numbers of the lines the reader cut.
+    explicit SettingsLines(const QStringList& rawLines, const QList<int>& cutLines = {});
 
     /// How many lines were read from the file (at most 17), or 11 for the default lines.
     int lineCount() const { return m_count; }
 
     QString raw(int line) const;
+    /// Stores `text` as the line; the line is no longer cut.
     void setRaw(int line, const QString& text);
+    /// Whether the reader cut the line at SettingsLine::MaxBytes.
+    bool isCut(int line) const;
 
     /// The value of a line: decoded for enc lines, the raw text for plain lines.
     QString value(int line) const;
@@ -123,23 +139,31 @@ public:
 
 private:
     std::array<QString, SettingsLine::Count> m_lines;
+    std::array<bool, SettingsLine::Count> m_cut{};
     int m_count = 0;
 };
 
 /// What a read pass found.
 enum class SettingsFileStatus
 {
-    Missing,    ///< no settings file: nothing was read
+    Missing,    ///< no settings file, or an empty one: nothing was read
     Read,       ///< the file was read
-    Unreadable, ///< the file exists but could not be read: every line reads as empty
+    Unreadable, ///< the file exists but could not be read, or holds no settings: every line
+                ///< reads as empty, and no writer writes over it
 };
 
-/// The read pass: reads lines 1 to 17 of the settings file (lines after the 17th are ignored).
-/// A missing file gives no lines; a file that cannot be read gives empty lines, its status
-/// Unreadable and the reason in `error` (naming the file, for the log) and in `cause` (the
-/// reason alone, for a status line). Never fails in any other way. Only a regular file, or a
-/// link to one, is read: anything else there (a named pipe, a device, a folder) is Unreadable
-/// and is never opened.
+/// The read pass: reads lines 1 to 17 of the settings file (lines after the 17th are ignored),
+/// keeping at most SettingsLine::MaxBytes of each. A missing or empty file gives no lines; a
+/// file that cannot be read gives empty lines, its status Unreadable and the reason in `error`
+/// (naming the file, for the log) and in `cause` (the reason alone, for a status line). Never
+/// fails in any other way. Only a regular file, or a link to one, is read: anything else there
+/// (a named pipe, a device, a folder) is Unreadable and is never opened.
+///
+/// A file none of whose enciphered lines (1-12 and 15) is a value enciphered with the settings
+/// key (IsEncodedSetting) is someone else's file in the settings file's place, often through a
+/// link: it is Unreadable too ("the file holds no settings"), so that the run goes on with its
+/// initial values and nothing is written over it. A settings file with some damaged lines keeps
+/// at least one whole line and is read as usual.
 SettingsLines ReadSettingsFile(SettingsFileStatus* status = nullptr, QString* error = nullptr,
                                QString* cause = nullptr);
 
@@ -167,21 +191,22 @@ bool WriteSettingsFile(const SettingsLines& lines, QString* error = nullptr, QSt
 /// runs it before it reads the file.
 void RemoveSettingsLeftovers();
 
-/// The first launch: writes the 11-line default file when no settings file exists. False, with
-/// `error` set, when the file exists already (nothing is written) or the write failed.
+/// The first launch: writes the 11-line default file when no settings file exists, or an empty
+/// one. False, with `error` set, when the file holds anything already or cannot be read (nothing
+/// is written) or the write failed.
 bool WriteDefaultSettingsFile(QString* error = nullptr, QString* cause = nullptr);
 
 enum class SettingsUpdate
 {
     Written, ///< the file was read, changed and written back
-    NoFile,  ///< there is no settings file, so nothing was written
+    NoFile,  ///< there is no settings file (or an empty one), so nothing was written
     Failed,  ///< the file could not be read or written; it is left as it was
 };
 
 /// Every writer other than the first launch: reads the existing file, lets `change` set the lines
 /// it writes, and writes all 17 lines back. Nothing is written when the file is missing, nor when
 /// it cannot be read (writing would put empty lines in place of settings that were only out of
-/// reach, or a named pipe or device that must not be opened).
+/// reach, or a named pipe or device that must not be opened), nor when it holds no settings.
 SettingsUpdate UpdateSettingsFile(const std::function<void(SettingsLines&)>& change, QString* error = nullptr,
                                   QString* cause = nullptr);
 

@@ -246,6 +246,30 @@ private slots:
         }
     }
 
+    // Whatever the fields hold goes to the file and comes back into them as it was, a leading
+    // U+FEFF (which UTF-8 decoders like to take for a byte order mark) included.
+    void fieldsKeepEveryCharacter()
+    {
+        writeSettings({});
+        const QString feff(QChar(0xFEFF));
+        const QStringList typed{feff + QStringLiteral("proxy.example"), feff + QStringLiteral("8080"), feff,
+                                feff + feff + QStringLiteral("pass")};
+        Preferences* w = Preferences::instance();
+        const QList<QLineEdit*> fields{w->pAddressField, w->pPortField, w->pUsernameField, w->pPasswordField};
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            fields.at(i)->setText(typed.at(i));
+        w->close();
+        QCOMPARE(Globals::pPassword, typed.at(3));
+
+        w = Preferences::instance();
+        QStringList shown;
+        for (QLineEdit* field : {w->pAddressField, w->pPortField, w->pUsernameField, w->pPasswordField})
+            shown << field->text();
+        QCOMPARE(shown, typed);
+        QCOMPARE(Globals::pAddress, typed.at(0));
+        QCOMPARE(Globals::pUserName, typed.at(2));
+    }
+
     void closeOfAnUntouchedWindowWithAnOutsideCode()
     {
         // An 11-line file becomes 17 lines; the unknown creator code is written as row 0's.
@@ -384,6 +408,9 @@ private slots:
         QTest::newRow("a named pipe in the file's place") << "pipe"
                                                           << "Preferences not saved: the file is a named pipe.";
         QTest::newRow("no file: nothing to save into") << "none" << QString();
+        QTest::newRow("someone's file linked in the file's place")
+            << "foreign"
+            << "Preferences not saved: the file holds no settings.";
     }
 
     void failedSaveBeepsAndSaysWhy()
@@ -396,8 +423,16 @@ private slots:
             QVERIFY(QDir().mkpath(SettingsFolder().path()));
             QVERIFY(::mkfifo(QFile::encodeName(SettingsFile().path()).constData(), 0600) == 0);
             m_pipeWatch.emplace(SettingsFile().path());
+        } else if (kind == QLatin1String("foreign")) {
+            QVERIFY(QDir().mkpath(SettingsFolder().path()));
+            const QString notes = Test::homePath() + QStringLiteral("/notes.txt");
+            QVERIFY(Test::writeFileBytes(notes, "Buy milk.\nCall Ada.\n"));
+            QVERIFY(::chmod(QFile::encodeName(notes).constData(), 0644) == 0);
+            QVERIFY(QFile::link(notes, SettingsFile().path()));
         }
-        const QByteArray before = kind == QLatin1String("full") ? Test::readFileBytes(SettingsFile().path()) : "";
+        const bool kept = kind == QLatin1String("full") || kind == QLatin1String("foreign");
+        const QByteArray before = kept ? Test::readFileBytes(SettingsFile().path()) : "";
+        const int mode = Test::permissionsOf(SettingsFile().path());
         MainWindow* main = platform::MakeInstance<MainWindow>();
         const QString idle = main->StatsText->text();
         const int beeps = platform::BeepCount();
@@ -418,8 +453,10 @@ private slots:
         QCOMPARE(main->StatsText->text(), status.isEmpty() ? idle : status);
         QVERIFY(!Globals::UseSounds);
         QVERIFY(Globals::DeleteCache);
-        if (kind == QLatin1String("full"))
+        if (kept) {
             QCOMPARE(Test::readFileBytes(SettingsFile().path()), before);
+            QCOMPARE(Test::permissionsOf(SettingsFile().path()), mode);
+        }
         if (m_pipeWatch)
             QCOMPARE(m_pipeWatch->readersSeen(), 0);
     }

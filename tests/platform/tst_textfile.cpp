@@ -64,6 +64,8 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << QStringList{};
         QTest::newRow("one empty line") << QByteArray("\n") << QStringList{""};
         QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFone\n") << QStringList{"one"};
+        QTest::newRow("U+FEFF starting a later line is text")
+            << QByteArray("one\n\xEF\xBB\xBFtwo\n") << QStringList{"one", QChar(0xFEFF) + QStringLiteral("two")};
         QTest::newRow("UTF-8") << QByteArray("Gr\xC3\xBC\xC3\x9F"
                                              "e \xE6\x98\x9F\n")
                                << QStringList{"Grüße 星"};
@@ -82,6 +84,59 @@ private slots:
             read << file.ReadLine();
         QCOMPARE(read, lines);
         QCOMPARE(file.ReadLine(), QString()); // past the end
+        QVERIFY(!file.readFailed());
+    }
+
+    // A line longer than the bound keeps its first bytes and the rest is skipped to its end; the
+    // kept text never takes more bytes as UTF-8 than the bound, so it cannot grow when written.
+    void boundedLines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("maxBytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QList<bool>>("cut");
+
+        const QByteArray chunks(100'000, 'a'); // several of the reader's chunks
+        QTest::newRow("at the bound") << QByteArray("abcd\nef\n") << 4 << QStringList{"abcd", "ef"}
+                                      << QList<bool>{false, false};
+        QTest::newRow("one over") << QByteArray("abcde\nef\n") << 4 << QStringList{"abcd", "ef"}
+                                  << QList<bool>{true, false};
+        QTest::newRow("over by many chunks, CR LF after")
+            << chunks + "\r\nnext\r\n"
+            << 10 << QStringList{"aaaaaaaaaa", "next"} << QList<bool>{true, false};
+        QTest::newRow("over by many chunks, CR after")
+            << chunks + "\rnext" << 10 << QStringList{"aaaaaaaaaa", "next"} << QList<bool>{true, false};
+        QTest::newRow("over, no line end at the end of the file")
+            << "x\n" + chunks << 10 << QStringList{"x", "aaaaaaaaaa"} << QList<bool>{false, true};
+        QTest::newRow("a cut inside a character drops it")
+            << QByteArray("ab\xC3\xA9\n") << 3 << QStringList{"ab"} << QList<bool>{true};
+        QTest::newRow("bytes that are not UTF-8 count as they are written again")
+            << QByteArray("\xFF\xFF\xFF\n") << 7 << QStringList{QString(2, QChar::ReplacementCharacter)}
+            << QList<bool>{true};
+        QTest::newRow("a character outside the BMP is kept whole")
+            << QByteArray("a\xF0\x9F\x8C\x9F\n") << 5 << QStringList{QStringLiteral("a\U0001F31F")}
+            << QList<bool>{false};
+    }
+
+    void boundedLines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, maxBytes);
+        QFETCH(QStringList, lines);
+        QFETCH(QList<bool>, cut);
+
+        QVERIFY(Starwick::Test::writeFileBytes(m_path, bytes));
+        TextFile file;
+        QVERIFY(file.Open(FolderItem(m_path)));
+        QStringList read;
+        QList<bool> wasCut;
+        while (!file.EndOfFile()) {
+            read << file.ReadLine(maxBytes);
+            wasCut << file.lineCut();
+            QVERIFY(read.constLast().toUtf8().size() <= maxBytes);
+        }
+        QCOMPARE(read, lines);
+        QCOMPARE(wasCut, cut);
         QVERIFY(!file.readFailed());
     }
 

@@ -390,7 +390,8 @@ private slots:
         QVERIFY(!Globals::UseProxy);
         QVERIFY(!Globals::Registered);
         QVERIFY(Globals::FileTypeName.isEmpty());
-        QCOMPARE(app.settingsProblem().isEmpty(), !content.isEmpty());
+        // None of them holds a setting, so none is taken for a settings file.
+        QVERIFY(!app.settingsProblem().isEmpty());
         // Nothing replaced what was there.
         if (!content.isEmpty())
             QCOMPARE(Test::readFileBytes(SettingsFile().path()), content);

@@ -1,4 +1,5 @@
 #include "browser/mainwindow.h"
+#include "dialogs/preferences.h"
 #include "platform/base64.h"
 #include "platform/blowfish.h"
 #include "platform/system.h"
@@ -9,8 +10,13 @@
 #include "support/settingsfiles.h"
 #include "support/testenv.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <optional>
 #include <sys/stat.h>
@@ -56,6 +62,23 @@ QByteArray joined(const QStringList& lines)
     for (const QString& line : lines)
         bytes += line.toUtf8() + '\n';
     return bytes;
+}
+
+/// Forty lines of someone's notes, the kind of file a link may put in the settings file's place.
+QByteArray someonesNotes()
+{
+    QByteArray bytes;
+    for (int line = 1; line <= 40; ++line)
+        bytes += QByteArray("Note ") + QByteArray::number(line) + ": water the plants, call Ada.\n";
+    return bytes;
+}
+
+/// A 17-line settings file whose line `line` (1-based) holds `content` instead.
+QByteArray settingsWithLine(const QList<QByteArray>& stored, int line, const QByteArray& content)
+{
+    QList<QByteArray> lines = stored;
+    lines[line - 1] = content;
+    return lines.join('\n') + '\n';
 }
 
 /// What stands at a path, without following a link: its type and device number, and where a
@@ -161,6 +184,9 @@ private slots:
         QTest::newRow("long owner name") << QStringLiteral("Owner Name ").repeated(500) << QString();
         QTest::newRow("line break inside") << QStringLiteral("two\nlines\r") << QString();
         QTest::newRow("ends in x") << QStringLiteral("xx") << QString();
+        QTest::newRow("begins with U+FEFF") << QChar(0xFEFF) + QStringLiteral("proxy") << QString();
+        QTest::newRow("U+FEFF alone") << QString(QChar(0xFEFF)) << QString();
+        QTest::newRow("U+FEFF twice") << QString(2, QChar(0xFEFF)) + QStringLiteral("x") << QString();
     }
 
     void codecRoundTrip()
@@ -392,15 +418,25 @@ private slots:
         QCOMPARE(lines.number(SettingsLine::Top), 12);
     }
 
+    void longFileIsCutTo17_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("20 lines") << 20;
+        QTest::newRow("200,000 lines") << 200'000;
+    }
+
     void longFileIsCutTo17()
     {
+        QFETCH(int, count);
         QStringList stored;
-        for (int line = 1; line <= 20; ++line)
+        for (int line = 1; line <= 17; ++line)
+            stored << EncodeSetting(QStringLiteral("line %1").arg(line));
+        for (int line = 18; line <= count; ++line)
             stored << QStringLiteral("line %1").arg(line);
         QVERIFY(Test::writeFileBytes(settingsPath(), joined(stored)));
         const SettingsLines lines = ReadSettingsFile();
         QCOMPARE(lines.lineCount(), 17);
-        QCOMPARE(lines.raw(17), QStringLiteral("line 17"));
+        QCOMPARE(lines.raw(17), stored.at(16));
         QCOMPARE(UpdateSettingsFile({}), SettingsUpdate::Written);
         QCOMPARE(Test::readFileBytes(settingsPath()), joined(stored.mid(0, 17)));
     }
@@ -519,6 +555,214 @@ private slots:
         const QList<QByteArray> after = Test::settingsFileLines();
         QCOMPARE(after.mid(0, 11), before);
         QCOMPARE(after.at(12), QByteArray("7"));
+    }
+
+    // A line longer than any the program writes is damaged: its value is empty, the other lines
+    // are read as usual, and the quit writes back only its first MaxBytes, not the whole line.
+    void hugeLineIsCutAndDamaged_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("last"); // the file ends with it, without a line end
+
+        const qsizetype huge = SettingsLine::MaxBytes * 16; // 1 MiB: the bound and well past it
+        QTest::newRow("the first line, garbage") << 1 << QByteArray(huge, '#') << false;
+        QTest::newRow("the password, enciphered whole but too long")
+            << 9 << EncodeSetting(QString(huge, QLatin1Char('p'))).toLatin1() << false;
+        QTest::newRow("Base64 one byte past the bound") << 8 << QByteArray(SettingsLine::MaxBytes + 1, 'A') << false;
+        QTest::newRow("the last line, without a line end") << 5 << QByteArray(huge, '7') << true;
+    }
+
+    void hugeLineIsCutAndDamaged()
+    {
+        QFETCH(int, line);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, last);
+
+        const QMap<int, QString> values{{SettingsLine::UserName, QStringLiteral("Ada")},
+                                        {SettingsLine::UseSounds, QStringLiteral("Use Sounds")},
+                                        {SettingsLine::HideWarning, QStringLiteral("Hide Warning")},
+                                        {SettingsLine::ProxyAddress, QStringLiteral("proxy.example")},
+                                        {SettingsLine::ProxyUserName, QStringLiteral("ann")},
+                                        {SettingsLine::ProxyPassword, QStringLiteral("secret")}};
+        Test::writeSettings(values);
+        QList<QByteArray> stored = Test::settingsFileLines();
+        QByteArray bytes = settingsWithLine(stored, line, content);
+        if (last)
+            bytes = stored.mid(0, line - 1).join('\n') + '\n' + content;
+        stored[line - 1] = content;
+        QVERIFY(Test::writeFileBytes(settingsPath(), bytes));
+
+        SettingsFileStatus status = SettingsFileStatus::Missing;
+        const SettingsLines lines = ReadSettingsFile(&status);
+        QCOMPARE(status, SettingsFileStatus::Read);
+        for (int l = 1; l <= (last ? line : SettingsLine::Count); ++l) {
+            QCOMPARE(lines.isCut(l), l == line);
+            QCOMPARE(lines.value(l), l == line ? QString() : DecodeSetting(QString::fromLatin1(stored.at(l - 1))));
+        }
+        QCOMPARE(lines.raw(line).size(), SettingsLine::MaxBytes);
+
+        MainWindow::instance();
+        App app;
+        app.Open();
+        QVERIFY2(app.settingsProblem().isEmpty(), qPrintable(app.settingsProblem()));
+        QCOMPARE(Globals::Registered, line != SettingsLine::UserName);
+        const bool passwordRead = line != SettingsLine::ProxyPassword && (!last || line > SettingsLine::ProxyPassword);
+        QCOMPARE(Globals::pPassword, passwordRead ? QStringLiteral("secret") : QString());
+        QVERIFY(Globals::UseSounds);
+        closeMainWindow(); // the quit writes every line back
+
+        const QList<QByteArray> after = Test::settingsFileLines();
+        QCOMPARE(after.size(), 17);
+        QCOMPARE(after.at(line - 1), content.left(SettingsLine::MaxBytes));
+        for (int l : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}) {
+            if (l != line && (!last || l < line))
+                QCOMPARE(after.at(l - 1), stored.at(l - 1));
+        }
+    }
+
+    // What tells a settings file from someone else's: at least one enciphered line that is a
+    // value under the settings key. A settings file with damaged lines is still one.
+    void whatIsASettingsFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("settings");
+
+        Test::writeSettings({});
+        const QList<QByteArray> real = Test::settingsFileLines();
+        QList<QByteArray> damaged(17, QByteArray("bad line"));
+        damaged[SettingsLine::FileType - 1] = EightBimLine.toLatin1();
+        QTest::newRow("damaged lines and one whole") << damaged.join('\n') + '\n' << true;
+        damaged.fill(QByteArray());
+        damaged[SettingsLine::ProxyPassword - 1] = EmptyLine.toLatin1();
+        QTest::newRow("empty lines and one enciphered empty value") << damaged.join('\n') << true;
+        QTest::newRow("a huge first line, then the settings")
+            << settingsWithLine(real, 1, QByteArray(SettingsLine::MaxBytes * 2, 'x')) << true;
+        QTest::newRow("CR LF line ends") << real.join("\r\n") + "\r\n" << true;
+
+        QTest::newRow("someone's notes") << someonesNotes() << false;
+        QTest::newRow("only line ends") << QByteArray("\n\n\n") << false;
+        QList<QByteArray> numbers(17);
+        for (int line : {13, 14, 16, 17})
+            numbers[line - 1] = "640";
+        QTest::newRow("only the number lines") << numbers.join('\n') + '\n' << false;
+        QList<QByteArray> otherKey(17, paddedLine("Use Soundsxxxxxxx", "someotherkey").toLatin1());
+        QTest::newRow("lines under another key") << otherKey.join('\n') + '\n' << false;
+        QTest::newRow("the only whole line cut at the bound")
+            << settingsWithLine(QList<QByteArray>(17, "bad"), 1,
+                                EncodeSetting(QString(SettingsLine::MaxBytes, QLatin1Char('n'))).toLatin1())
+            << false;
+        QTest::newRow("binary") << QByteArray("\x7f"
+                                              "ELF\x02\x01\x01\0\0\0\n\xff\xfe\0",
+                                              17)
+                                << false;
+    }
+
+    void whatIsASettingsFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, settings);
+
+        QVERIFY(Test::writeFileBytes(settingsPath(), content));
+        SettingsFileStatus status = SettingsFileStatus::Missing;
+        QString error;
+        QString cause;
+        ReadSettingsFile(&status, &error, &cause);
+        QCOMPARE(status, settings ? SettingsFileStatus::Read : SettingsFileStatus::Unreadable);
+        const auto update =
+            UpdateSettingsFile([](SettingsLines& l) { l.setNumber(SettingsLine::Top, 5); }, &error, &cause);
+        QCOMPARE(update, settings ? SettingsUpdate::Written : SettingsUpdate::Failed);
+        if (!settings) {
+            QCOMPARE(cause, QStringLiteral("the file holds no settings"));
+            QVERIFY(error.contains(settingsPath()));
+            QCOMPARE(Test::readFileBytes(settingsPath()), content);
+            QVERIFY(!WriteDefaultSettingsFile());
+            QCOMPARE(Test::readFileBytes(settingsPath()), content);
+        }
+    }
+
+    // Someone's file in the settings file's place, most often through a link: the run goes on
+    // with its initial values, says why in the log and, when Preferences cannot save, in the
+    // status line; neither Preferences nor the quit writes a byte into it or changes its mode.
+    void someoneElsesFileIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("linked in its place") << true;
+        QTest::newRow("in its place") << false;
+    }
+
+    void someoneElsesFileIsLeftAlone()
+    {
+        QFETCH(bool, link);
+        const QString target = link ? Test::homePath() + QStringLiteral("/notes.txt") : settingsPath();
+        const QByteArray notes = someonesNotes();
+        QVERIFY(Test::writeFileBytes(target, notes));
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0644) == 0);
+        if (link)
+            QVERIFY(QFile::link(target, settingsPath()));
+        const Entry before = entryAt(settingsPath());
+        const auto unchanged = [&] {
+            QCOMPARE(Test::readFileBytes(target), notes);
+            QCOMPARE(Test::permissionsOf(target), 0644);
+            QVERIFY(entryAt(settingsPath()) == before);
+            QCOMPARE(Test::folderEntries(SettingsFolder().path()), (QStringList{"Cache", "Starwick Preferences"}));
+        };
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("left alone.*holds no settings")));
+        MainWindow* main = MainWindow::instance();
+        App app;
+        app.Open();
+        QVERIFY2(app.settingsProblem().contains(QLatin1String("holds no settings")), qPrintable(app.settingsProblem()));
+        QVERIFY(!Globals::UseSounds);
+        QVERIFY(!Globals::Registered);
+        QVERIFY(Globals::FileTypeName.isEmpty());
+
+        Preferences* prefs = Preferences::instance();
+        prefs->UseProxyCheck->setChecked(true);
+        prefs->pPasswordField->setText(QStringLiteral("secret"));
+        prefs->close();
+        Test::releaseClosedWindows();
+        const QString status = QStringLiteral("Preferences not saved: the file holds no settings.");
+        QCOMPARE(main->StatsText->text(), status);
+        QVERIFY(QFontMetrics(main->StatsText->font()).horizontalAdvance(status) <= main->StatsText->width());
+        QCOMPARE(Globals::pPassword, QStringLiteral("secret")); // for this run all the same
+        unchanged();
+
+        closeMainWindow(); // the quit, which stores the window's frame
+        unchanged();
+    }
+
+    // An empty file holds nothing to lose: it is taken for none, and the launch writes the
+    // default file in its place (through a link, into the file it points to).
+    void emptyFileIsTakenForNone_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("an empty file") << false;
+        QTest::newRow("a link to an empty file") << true;
+    }
+
+    void emptyFileIsTakenForNone()
+    {
+        QFETCH(bool, link);
+        const QString target = link ? Test::homePath() + QStringLiteral("/empty") : settingsPath();
+        QVERIFY(Test::writeFileBytes(target, QByteArray()));
+        if (link)
+            QVERIFY(QFile::link(target, settingsPath()));
+        SettingsFileStatus status = SettingsFileStatus::Read;
+        ReadSettingsFile(&status);
+        QCOMPARE(status, SettingsFileStatus::Missing);
+        QCOMPARE(UpdateSettingsFile([](SettingsLines& l) { l.setNumber(13, 1); }), SettingsUpdate::NoFile);
+
+        MainWindow::instance();
+        App app;
+        app.Open();
+        QVERIFY2(app.settingsProblem().isEmpty(), qPrintable(app.settingsProblem()));
+        QVERIFY(!Globals::UseSounds); // a first launch keeps the initial values
+        QCOMPARE(Test::settingsFileLines().size(), 11);
+        QCOMPARE(Test::settingsFileLines().at(0), NotPersonalizedLine.toLatin1());
+        QCOMPARE(Test::readFileBytes(target), Test::readFileBytes(settingsPath()));
+        if (link)
+            QCOMPARE(QFile::symLinkTarget(settingsPath()), target);
     }
 
     // Something else than a regular file where the settings file should be: the launch goes on
