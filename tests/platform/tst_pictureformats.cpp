@@ -3,6 +3,7 @@
 #include "support/apodsite.h"
 #include "support/testenv.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 
 using namespace Starwick;
@@ -23,6 +24,89 @@ QByteArray jpegClaiming(QByteArray jpeg, int width, int height)
         }
     }
     return {};
+}
+
+// A JPEG written in progressive scans, the way the decoder keeps every coefficient for.
+QByteArray progressiveJpeg(const QImage& image)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    return buffer.data();
+}
+
+// `jpeg` with its components' sampling factors set to `sampling` (one byte each, horizontal then
+// vertical) and, when `perComponent`, a first scan that carries one component only.
+QByteArray jpegSampled(QByteArray jpeg, const QByteArray& sampling, bool perComponent = false)
+{
+    for (qsizetype i = 2; i + 9 < jpeg.size(); ++i) {
+        const auto marker = uchar(jpeg[i + 1]);
+        if (uchar(jpeg[i]) == 0xFF && (marker == 0xC0 || marker == 0xC2) && uchar(jpeg[i + 9]) == sampling.size()) {
+            for (qsizetype c = 0; c < sampling.size(); ++c)
+                jpeg[i + 11 + 3 * c] = sampling[c];
+        }
+        if (uchar(jpeg[i]) == 0xFF && marker == 0xDA) {
+            if (perComponent) {
+                // The scan header keeps its first component's selector and drops the others'.
+                const int components = uchar(jpeg[i + 4]);
+                jpeg.remove(i + 7, 2 * (components - 1));
+                jpeg[i + 3] = char(6 + 2);
+                jpeg[i + 4] = 1;
+            }
+            break;
+        }
+    }
+    return jpeg;
+}
+
+// `jpeg` with `count` more bytes of coded data before its end mark: enough data for the size
+// its header claims, so only what decoding it would hold refuses it.
+QByteArray padded(const QByteArray& jpeg, qsizetype count)
+{
+    return jpeg.chopped(2) + QByteArray(count, '\0') + jpeg.right(2);
+}
+
+// A GIF whose logical screen is `screen` and whose only frame is one pixel: the reader reports the
+// frame's extent but decodes onto the screen.
+QByteArray gifOnScreen(const QSize& screen)
+{
+    QByteArray gif("GIF89a");
+    gif += char(screen.width() & 0xFF);
+    gif += char(screen.width() >> 8);
+    gif += char(screen.height() & 0xFF);
+    gif += char(screen.height() >> 8);
+    gif += QByteArray("\x80\x00\x00"
+                      "\x00\x00\x00\xFF\xFF\xFF",
+                      9);
+    gif += QByteArray(",\x00\x00\x00\x00\x01\x00\x01\x00\x00"
+                      "\x02\x02\x44\x01\x00;",
+                      16);
+    return gif;
+}
+
+void putBigEndian32(QByteArray& bytes, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (24 - 8 * i));
+}
+
+// `png` with its header's bit depth set to 16 and its size to `size`.
+QByteArray png16(QByteArray png, const QSize& size)
+{
+    putBigEndian32(png, 16, quint32(size.width()));
+    putBigEndian32(png, 20, quint32(size.height()));
+    png[24] = 16;
+    // The header chunk's CRC-32 (ISO 3309, as zlib's), over its type and data.
+    quint32 crc = 0xFFFFFFFFu;
+    for (qsizetype i = 12; i < 29; ++i) {
+        crc ^= uchar(png[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    putBigEndian32(png, 29, ~crc);
+    return png;
 }
 
 QString writePicture(const QImage& image, const char* format, const QString& name)
@@ -57,6 +141,7 @@ private slots:
         QTest::addColumn<QByteArray>("format");
         QTest::addColumn<QSize>("size");
         QTest::newRow("JPEG") << QByteArray("jpeg") << QSize(160, 101);
+        QTest::newRow("progressive JPEG") << QByteArray("progressive") << QSize(640, 480);
         QTest::newRow("PNG") << QByteArray("png") << QSize(284, 710);
         QTest::newRow("GIF") << QByteArray("gif") << QSize(48, 36);
     }
@@ -68,6 +153,8 @@ private slots:
         if (format == "gif") {
             // Qt reads GIF but does not write it.
             QVERIFY(Test::writeFileBytes(path, Test::ApodSite::makeGif(size)));
+        } else if (format == "progressive") {
+            QVERIFY(Test::writeFileBytes(path, progressiveJpeg(gradient(size))));
         } else {
             path = writePicture(gradient(size), format.constData(), QStringLiteral("small.") + format);
         }
@@ -100,6 +187,49 @@ private slots:
         QString error;
         QVERIFY(!platform::Picture::Open(path, &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    void refusesWhatWouldCostTooMuchToDecode_data()
+    {
+        // Each file holds enough data for the size its header claims and would be decoded at a
+        // reduced size into a small bitmap; what the decoder holds on the way is what counts.
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray progressive = progressiveJpeg(gradient(QSize(64, 48)));
+        const QByteArray fourFourFour("\x11\x11\x11", 3);
+        const QByteArray fourTwoZero("\x22\x11\x11", 3);
+        QTest::newRow("progressive 20000 x 20000, 4:4:4 (2.4 GB of coefficients)")
+            << padded(jpegSampled(jpegClaiming(progressive, 20000, 20000), fourFourFour), 200 * 1024);
+        QTest::newRow("progressive 20000 x 20000, 4:2:0 (1.2 GB)")
+            << padded(jpegSampled(jpegClaiming(progressive, 20000, 20000), fourTwoZero), 200 * 1024);
+        QTest::newRow("progressive 65500 x 65500 (26 GB)")
+            << padded(jpegSampled(jpegClaiming(progressive, 65500, 65500), fourTwoZero), 1100 * 1024);
+        QTest::newRow("sequential 20000 x 20000, one component per scan") << padded(
+            jpegSampled(jpegClaiming(Test::ApodSite::makeJpeg(QSize(64, 48)), 20000, 20000), fourFourFour, true),
+            200 * 1024);
+        QTest::newRow("a one-pixel GIF on a 16000 x 16000 screen") << gifOnScreen(QSize(16000, 16000));
+        QTest::newRow("a 16-bit PNG of 9000 x 9000 (620 MiB as it decodes)")
+            << png16(Test::ApodSite::makePng(QSize(8, 8)), QSize(9000, 9000));
+    }
+    void refusesWhatWouldCostTooMuchToDecode()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!bytes.isEmpty());
+        const QString path = Test::homePath() + QStringLiteral("/costly");
+        QVERIFY(Test::writeFileBytes(path, bytes));
+        QString error;
+        QVERIFY(!platform::Picture::Open(path, &error));
+        QVERIFY2(error.contains(u"too large to show"), qPrintable(error));
+    }
+
+    void aLargeProgressiveJpegWithinTheBudgetOpens()
+    {
+        // 6000 x 4000 in 4:2:0 keeps 72 MB of coefficients: a large photograph still shows.
+        const QString path = Test::homePath() + QStringLiteral("/wide.jpg");
+        QVERIFY(Test::writeFileBytes(path, progressiveJpeg(gradient(QSize(6000, 4000)))));
+        QString error;
+        const platform::PictureRef picture = platform::Picture::Open(path, &error);
+        QVERIFY2(picture, qPrintable(error));
+        QCOMPARE(QSize(picture->Width(), picture->Height()), QSize(6000, 4000));
     }
 
     void aJpegWithDataAfterItsEndOpens()
