@@ -23,6 +23,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace Starwick {
 
@@ -87,6 +88,9 @@ QString pictureFailureText(const platform::HTTPSocket& socket)
         return reason.isEmpty() ? QStringLiteral("The picture could not be kept in the cache.")
                                 : QStringLiteral("The picture could not be kept: %1.").arg(reason);
     }
+    case platform::HTTPSocket::DownloadTooLarge:
+        return QStringLiteral("The picture file is too large to fetch (over %1 MB).")
+            .arg(platform::Picture::kMaxFileBytes / (1024 * 1024));
     default:
         return QStringLiteral("The picture download was interrupted. Try again later.");
     }
@@ -111,6 +115,10 @@ void MainWindow::makeSockets()
     connect(TCPSocket2, &platform::HTTPSocket::ReceiveProgress, this, &MainWindow::TCPSocket2_ReceiveProgress);
     connect(TCPSocket2, &platform::HTTPSocket::DownloadComplete, this, &MainWindow::TCPSocket2_DownloadComplete);
     connect(TCPSocket2, &platform::HTTPSocket::Error, this, &MainWindow::TCPSocket2_Error);
+    // A picture file no picture the window shows could need is dropped on the way; one that does
+    // not open as a picture never takes its cache name.
+    TCPSocket2->setMaxDownloadSize(platform::Picture::kMaxFileBytes);
+    TCPSocket2->AcceptDownload = [this](const QString& path, int status) { return acceptPicture(path, status); };
     TCPSocket2->AuthenticationRequired = [this](QString& user, QString& password) {
         return TCPSocket2_AuthenticationRequired(user, password);
     };
@@ -383,24 +391,23 @@ void MainWindow::TCPSocket2_DownloadComplete(const QString& /*url*/, int status,
 {
     const platform::LongLoopScope scope;
     const int errorCode = TCPSocket2->lastErrorCode();
-    if (file.isNull() || !file.Exists() || errorCode != 0) {
+    platform::PictureRef picture = std::move(m_arrived);
+    const QString error = std::exchange(m_arrivedError, QString());
+    const bool refused = errorCode == platform::HTTPSocket::DownloadRefused;
+    if (!refused && (file.isNull() || !file.Exists() || errorCode != 0)) {
         // The transfer broke off; the socket kept nothing under the picture's name.
         showFailedDay(pictureFailureText(*TCPSocket2), true);
         return;
     }
     if (status >= 400) {
-        // An error page in place of the picture: nothing of it is kept, so the next visit of the
+        // An error page in place of the picture: nothing of it was kept, so the next visit of the
         // day asks for the picture again.
-        file.Delete();
         showFailedDay(QStringLiteral("The picture could not be had (error %1). Try again later.").arg(status), true);
         return;
     }
-    QString error;
-    platform::PictureRef picture = platform::Picture::Open(file.path(), &error);
     if (!picture) {
-        // A damaged file or something else than a picture came: keep nothing in the cache, so the
+        // A damaged file or something else than a picture came: nothing of it was kept, so the
         // next visit of the day asks for the picture again.
-        file.Delete();
         showFailedDay(error == platform::Picture::IncompleteFileError()
                           ? QStringLiteral("The picture arrived incomplete. Try again later.")
                           : QStringLiteral("What the server sent is not a readable picture."),
@@ -408,6 +415,16 @@ void MainWindow::TCPSocket2_DownloadComplete(const QString& /*url*/, int status,
         return;
     }
     showPicture(std::move(picture), file);
+}
+
+bool MainWindow::acceptPicture(const QString& path, int status)
+{
+    m_arrived.reset();
+    m_arrivedError.clear();
+    if (status >= 400)
+        return false;
+    m_arrived = platform::Picture::Open(path, &m_arrivedError);
+    return m_arrived != nullptr;
 }
 
 void MainWindow::showPicture(platform::PictureRef picture, const platform::FolderItem& file)
