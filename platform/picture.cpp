@@ -128,7 +128,24 @@ constexpr qsizetype kTailBytes = 64 * 1024;
 // broke off without a stated length would then be kept as the day's picture. Data after the end
 // mark is allowed and not counted: for a JPEG the coded data runs from its first scan to the end
 // mark; for other formats it is the whole file.
-qint64 wholeDataBytes(QByteArrayView bytes, const QByteArray& format)
+// The first `needle` in `file` at or after `from`, or -1: read a piece at a time, so that a long
+// search holds one piece in memory, not the file.
+qint64 findInFile(QFile& file, QByteArrayView needle, qint64 from)
+{
+    constexpr qint64 kPiece = 1024 * 1024;
+    for (qint64 at = from; file.seek(at);) {
+        const QByteArray piece = file.read(kPiece + needle.size() - 1);
+        const qsizetype found = piece.indexOf(needle);
+        if (found >= 0)
+            return at + found;
+        if (piece.size() < kPiece + needle.size() - 1)
+            return -1;
+        at += kPiece;
+    }
+    return -1;
+}
+
+qint64 wholeDataBytes(QByteArrayView bytes, QFile& file, const QByteArray& format)
 {
     const qsizetype size = bytes.size();
     if (format == "jpeg") {
@@ -139,19 +156,19 @@ qint64 wholeDataBytes(QByteArrayView bytes, const QByteArray& format)
         // number, so an end mark found after the first scan is the picture's own.
         const qsizetype tail = std::max(scan, size - kTailBytes);
         const qsizetype last = bytes.sliced(tail).lastIndexOf("\xFF\xD9");
-        const qsizetype end = last >= 0 ? tail + last : bytes.indexOf("\xFF\xD9", scan);
+        const qint64 end = last >= 0 ? tail + last : findInFile(file, "\xFF\xD9", scan);
         return end >= 0 ? end - scan : -1;
     }
     if (format == "gif") {
-        // The trailer is the last byte, before any zero padding.
+        // The trailer is the last byte, before any zero padding (of a tail's length at most).
         qsizetype end = size;
-        while (end > 0 && bytes[end - 1] == 0)
+        while (end > 0 && end > size - kTailBytes && bytes[end - 1] == 0)
             --end;
         return end > 0 && uchar(bytes[end - 1]) == 0x3B ? size : -1;
     }
     if (format == "png") {
         const qsizetype tail = std::max<qsizetype>(0, size - kTailBytes);
-        return bytes.sliced(tail).contains("IEND") || bytes.indexOf("IEND") >= 0 ? size : -1;
+        return bytes.sliced(tail).contains("IEND") || findInFile(file, "IEND", 0) >= 0 ? size : -1;
     }
     return size;
 }
@@ -181,7 +198,7 @@ PictureRef Picture::Open(const QString& path, QString* error, int maxDecodedSide
             *error = QStringLiteral("The file is not a JPEG, PNG or GIF picture.");
         return nullptr;
     }
-    // The whole file is looked at through a mapping: only the pages read are loaded.
+    // The file's headers and tail are looked at through a mapping, which loads only the pages read.
     QFile file(path);
     const uchar* mapped = file.open(QIODevice::ReadOnly) && file.size() > 0 ? file.map(0, file.size()) : nullptr;
     if (!mapped) {
@@ -190,7 +207,7 @@ PictureRef Picture::Open(const QString& path, QString* error, int maxDecodedSide
         return nullptr;
     }
     const QByteArrayView bytes(reinterpret_cast<const char*>(mapped), file.size());
-    const qint64 dataBytes = wholeDataBytes(bytes, reader.format());
+    const qint64 dataBytes = wholeDataBytes(bytes, file, reader.format());
     if (dataBytes < 0) {
         if (error)
             *error = IncompleteFileError();
