@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Starwick::platform {
 
@@ -128,17 +129,28 @@ constexpr qsizetype kTailBytes = 64 * 1024;
 // broke off without a stated length would then be kept as the day's picture. Data after the end
 // mark is allowed and not counted: for a JPEG the coded data runs from its first scan to the end
 // mark; for other formats it is the whole file.
-// The first `needle` in `file` at or after `from`, or -1: read a piece at a time, so that a long
-// search holds one piece in memory, not the file.
+// The first `needle` in `file` at or after `from`, or -1: read a piece at a time into one buffer,
+// so that a long search holds a piece in memory, not the file, and looked through with memchr for
+// the needle's first byte, which runs at the speed of the copy.
 qint64 findInFile(QFile& file, QByteArrayView needle, qint64 from)
 {
-    constexpr qint64 kPiece = 1024 * 1024;
+    constexpr qsizetype kPiece = 1024 * 1024;
+    std::vector<char> buffer(size_t(kPiece + needle.size() - 1));
     for (qint64 at = from; file.seek(at);) {
-        const QByteArray piece = file.read(kPiece + needle.size() - 1);
-        const qsizetype found = piece.indexOf(needle);
-        if (found >= 0)
-            return at + found;
-        if (piece.size() < kPiece + needle.size() - 1)
+        const qint64 read = file.read(buffer.data(), qint64(buffer.size()));
+        if (read < needle.size())
+            return -1;
+        const char* const begin = buffer.data();
+        const char* const last = begin + (read - needle.size()); // the last place a match can start
+        for (const char* p = begin; p <= last;) {
+            p = static_cast<const char*>(std::memchr(p, needle.front(), size_t(last - p + 1)));
+            if (!p)
+                break;
+            if (std::memcmp(p, needle.data(), size_t(needle.size())) == 0)
+                return at + (p - begin);
+            ++p;
+        }
+        if (read < qint64(buffer.size()))
             return -1;
         at += kPiece;
     }

@@ -1,3 +1,4 @@
+#include "platform/decodecost.h"
 #include "platform/graphics.h"
 #include "platform/picture.h"
 #include "support/apodsite.h"
@@ -232,11 +233,22 @@ private slots:
         QCOMPARE(QSize(picture->Width(), picture->Height()), QSize(6000, 4000));
     }
 
+    void aJpegWithDataAfterItsEndOpens_data()
+    {
+        // Phones append a video or other data after the picture's end mark, which is then looked
+        // for from the first scan on, a megabyte at a time.
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray jpeg = Test::ApodSite::makeJpeg(QSize(64, 40));
+        const QByteArray after(200 * 1024, 'v');
+        QTest::newRow("200 KiB after the end") << jpeg + after;
+        const qsizetype toBoundary = platform::JpegScanStart(jpeg) + 1024 * 1024 - 1 - (jpeg.size() - 2);
+        QTest::newRow("an end mark across the first megabyte's end") << padded(jpeg, toBoundary) + after;
+    }
     void aJpegWithDataAfterItsEndOpens()
     {
-        // Phones append a video or other data after the picture's end mark.
+        QFETCH(QByteArray, bytes);
         const QString path = Test::homePath() + QStringLiteral("/motion.jpg");
-        QVERIFY(Test::writeFileBytes(path, Test::ApodSite::makeJpeg(QSize(64, 40)) + QByteArray(200 * 1024, 'v')));
+        QVERIFY(Test::writeFileBytes(path, bytes));
         QString error;
         const platform::PictureRef picture = platform::Picture::Open(path, &error);
         QVERIFY2(picture, qPrintable(error));
