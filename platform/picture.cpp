@@ -263,8 +263,8 @@ PictureRef Picture::Open(const QString& path, QString* error, int maxDecodedSide
     if (cost > kDecodeBudgetBytes) {
         if (error)
             *error = QStringLiteral("The picture is too large to show (%1 x %2 pixels).")
-                         .arg(fullSize.width())
-                         .arg(fullSize.height());
+                         .arg(std::max(fullSize.width(), decode.decodedSize.width()))
+                         .arg(std::max(fullSize.height(), decode.decodedSize.height()));
         return nullptr;
     }
 
