@@ -66,9 +66,15 @@ int codeFor(QNetworkReply::NetworkError error)
 // so that a failed write is seen at once. Null with `error` set when none can be made.
 std::unique_ptr<QFile> openBeside(const QString& target, QString* error)
 {
+    // A file name may have 255 bytes; a long target's name is shortened to leave room for the suffix.
+    const QFileInfo info(target);
+    QString name = info.fileName().left(200);
+    while (QFile::encodeName(name).size() > 200)
+        name.chop(1);
+    const QString stem = info.path() + u'/' + name;
     for (int attempt = 0; attempt < 8; ++attempt) {
         const QString path =
-            target + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate64(), 36);
+            stem + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate64(), 36);
         auto file = std::make_unique<QFile>(path);
         if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             return file;

@@ -268,6 +268,19 @@ private slots:
             QCOMPARE(Test::readFileBytes(target), before);
     }
 
+    void aTargetOfTheLongestNameStillDownloads()
+    {
+        // 255 bytes: the temporary file beside it takes a shorter form of the name.
+        const QString name = QString(251, u'x') + QStringLiteral(".jpg");
+        m_server->route(QStringLiteral("/long.jpg"), Response::page("picture", 200, "image/jpeg"));
+        HTTPSocket socket;
+        Events events(socket);
+        socket.Get(m_server->url(QStringLiteral("/long.jpg")), FolderItem(m_folder + u'/' + name));
+        QTRY_VERIFY_WITH_TIMEOUT(events.ended, WaitMs);
+        QCOMPARE(socket.lastErrorCode(), int(HTTPSocket::NoError));
+        QCOMPARE(Test::folderEntries(m_folder), QStringList{name});
+    }
+
     void aFullDiskKeepsNothingUnderTheName()
     {
         m_server->route(QStringLiteral("/big.jpg"), Response::page(patternBytes(200000), 200, "image/jpeg"));
