@@ -124,11 +124,6 @@ namespace {
 // say) is searched from the start of its coded data on.
 constexpr qsizetype kTailBytes = 64 * 1024;
 
-// The bytes of a picture file's coded data when the file holds its format's end mark, else -1.
-// Qt's readers decode a cut JPEG or GIF as far as it goes and call it a picture; a transfer that
-// broke off without a stated length would then be kept as the day's picture. Data after the end
-// mark is allowed and not counted: for a JPEG the coded data runs from its first scan to the end
-// mark; for other formats it is the whole file.
 // The first `needle` in `file` at or after `from`, or -1: read a piece at a time into one buffer,
 // so that a long search holds a piece in memory, not the file, and looked through with memchr for
 // the needle's first byte, which runs at the speed of the copy.
@@ -157,6 +152,11 @@ qint64 findInFile(QFile& file, QByteArrayView needle, qint64 from)
     return -1;
 }
 
+// The bytes of a picture file's coded data when the file holds its format's end mark, else -1.
+// Qt's readers decode a cut JPEG or GIF as far as it goes and call it a picture; a transfer that
+// broke off without a stated length would then be kept as the day's picture. Data after the end
+// mark is allowed and not counted: for a JPEG the coded data runs from its first scan to the end
+// mark; for other formats it is the whole file.
 qint64 wholeDataBytes(QByteArrayView bytes, QFile& file, const QByteArray& format)
 {
     const qsizetype size = bytes.size();
