@@ -3,11 +3,17 @@
 // loopback port as fast as the connection takes them, writing from one small buffer; this process
 // downloads them with the real socket into a file of a temporary folder and prints the time, the
 // throughput and its own peak memory (VmHWM of /proc/self/status) before and after.
+//
+// Then two hostile answers of 2 GiB (the start of a JPEG, then zeros), with the main window's
+// limit and check: one announced by its Content-Length, one without a length. Each prints where it
+// stopped, the time to that, the peak memory, and whether anything stood under the picture's name.
 #include "platform/folderitem.h"
 #include "platform/httpsocket.h"
+#include "platform/picture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -36,19 +42,25 @@ long peakKilobytes()
     return -1;
 }
 
-// Serves one GET with `bytes` bytes of body on `listener`, then exits.
-[[noreturn]] void serve(int listener, qint64 bytes)
+// The start of a baseline JPEG: its markers up to the first scan, whose data the zeros then fill.
+const QByteArray kJpegStart("\xFF\xD8\xFF\xC0\x00\x11\x08\x10\x00\x10\x00\x03\x01\x11\x00\x02\x11\x00"
+                            "\x03\x11\x00\xFF\xDA\x00\x0C\x03\x01\x00\x02\x11\x03\x11\x00\x3F\x00",
+                            35);
+
+// Serves one GET with `bytes` bytes of body on `listener`, then exits: `start`, then filler (zeros
+// after a start, else a pattern), with a Content-Length when `announced`.
+[[noreturn]] void serve(int listener, qint64 bytes, bool announced, const QByteArray& start)
 {
     const int client = accept(listener, nullptr, nullptr);
     char request[4096];
     (void)!read(client, request, sizeof request);
-    const QByteArray head =
-        "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " + QByteArray::number(bytes) +
-        "\r\nConnection: close\r\n\r\n";
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\n" +
+                            (announced ? "Content-Length: " + QByteArray::number(bytes) + "\r\n" : QByteArray()) +
+                            "Connection: close\r\n\r\n" + start;
     (void)!write(client, head.constData(), size_t(head.size()));
     static char chunk[1 << 16];
-    std::memset(chunk, 0x5a, sizeof chunk);
-    for (qint64 sent = 0; sent < bytes;) {
+    std::memset(chunk, start.isEmpty() ? 0x5a : 0, sizeof chunk);
+    for (qint64 sent = start.size(); sent < bytes;) {
         const ssize_t n = write(client, chunk, size_t(std::min<qint64>(sizeof chunk, bytes - sent)));
         if (n <= 0)
             _exit(1);
@@ -56,6 +68,88 @@ long peakKilobytes()
     }
     close(client);
     _exit(0);
+}
+
+struct Outcome
+{
+    int code = -1;
+    double seconds = 0;
+    qint64 received = 0;
+    qint64 kept = -1;
+    bool stoodUnderName = false;
+    double checkSeconds = 0; ///< the look at the whole file before it takes the name
+};
+
+// One download of `bytes` from a child server into a temporary folder; with `asThePicture`, with
+// the main window's limit and check (only what opens as a picture takes the name).
+Outcome download(qint64 bytes, bool announced, const QByteArray& start, bool asThePicture)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener, 1) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        std::perror("listen");
+        return {};
+    }
+    const pid_t server = fork();
+    if (server == 0)
+        serve(listener, bytes, announced, start);
+    close(listener);
+
+    QTemporaryDir folder;
+    const platform::FolderItem file(folder.filePath(QStringLiteral("big.jpg")));
+    platform::HTTPSocket http;
+    Outcome outcome;
+    if (asThePicture) {
+        http.setMaxDownloadSize(platform::Picture::kMaxFileBytes);
+        http.AcceptDownload = [&](const QString& path, int status) {
+            outcome.stoodUnderName = outcome.stoodUnderName || file.Exists();
+            QElapsedTimer check;
+            check.start();
+            const bool picture = status < 400 && platform::Picture::Open(path) != nullptr;
+            outcome.checkSeconds = double(check.nsecsElapsed()) / 1e9;
+            return picture;
+        };
+    }
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&http, &platform::HTTPSocket::ReceiveProgress, &loop, [&](qint64 so_far) {
+        outcome.received = so_far;
+        outcome.stoodUnderName = outcome.stoodUnderName || file.Exists();
+    });
+    QObject::connect(&http, &platform::HTTPSocket::DownloadComplete, &loop, [&] {
+        outcome.code = http.lastErrorCode();
+        loop.quit();
+    });
+    QObject::connect(&http, &platform::HTTPSocket::Error, &loop, [&](int error) {
+        outcome.code = error;
+        loop.quit();
+    });
+    http.Get(QStringLiteral("http://127.0.0.1:%1/big.jpg").arg(ntohs(address.sin_port)), file);
+    loop.exec();
+    outcome.seconds = double(clock.elapsed()) / 1000.0;
+    outcome.kept = file.Exists() ? QFileInfo(file.path()).size() : -1;
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    return outcome;
+}
+
+QString codeName(int code)
+{
+    switch (code) {
+    case platform::HTTPSocket::NoError:
+        return QStringLiteral("whole");
+    case platform::HTTPSocket::DownloadTooLarge:
+        return QStringLiteral("stopped at the limit (DownloadTooLarge)");
+    case platform::HTTPSocket::DownloadRefused:
+        return QStringLiteral("refused as no picture (DownloadRefused)");
+    default:
+        return QStringLiteral("ended with code %1").arg(code);
+    }
 }
 
 } // namespace
@@ -69,48 +163,42 @@ int main(int argc, char** argv)
     }
     const qint64 bytes = megabytes * 1024 * 1024;
 
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener, 1) != 0 ||
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        std::perror("listen");
-        return 1;
-    }
-    const pid_t server = fork();
-    if (server == 0)
-        serve(listener, bytes);
-    close(listener);
-
     QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    const platform::FolderItem file(folder.filePath(QStringLiteral("big.jpg")));
-    platform::HTTPSocket http;
     const long before = peakKilobytes();
-    QElapsedTimer clock;
-    clock.start();
-    int code = -1;
-    QObject::connect(&http, &platform::HTTPSocket::DownloadComplete, &app, [&] {
-        code = http.lastErrorCode();
-        app.quit();
-    });
-    QObject::connect(&http, &platform::HTTPSocket::Error, &app, [&](int error) {
-        code = error;
-        app.quit();
-    });
-    http.Get(QStringLiteral("http://127.0.0.1:%1/big.jpg").arg(ntohs(address.sin_port)), file);
-    app.exec();
-    const double seconds = double(clock.elapsed()) / 1000.0;
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
-
+    const Outcome plain = download(bytes, true, QByteArray(), false);
     std::printf("download of %lld MB into a file: %s, %lld bytes kept\n", static_cast<long long>(megabytes),
-                code == 0 ? "whole" : qPrintable(QStringLiteral("ended with code %1").arg(code)),
-                static_cast<long long>(QFileInfo(file.path()).size()));
-    std::printf("  time %.2f s (%.0f MB/s)\n", seconds, seconds > 0 ? double(megabytes) / seconds : 0.0);
+                qPrintable(codeName(plain.code)), static_cast<long long>(plain.kept));
+    std::printf("  time %.2f s (%.0f MB/s)\n", plain.seconds,
+                plain.seconds > 0 ? double(megabytes) / plain.seconds : 0.0);
     std::printf("  peak memory: %ld KiB before, %ld KiB after (%+ld KiB)\n", before, peakKilobytes(),
                 peakKilobytes() - before);
-    return code == 0 ? 0 : 1;
+
+    // Two answers of 2 GiB that the limit stops, and one just under it that only the look at the
+    // whole file refuses (its end mark is searched for through all of it).
+    struct Hostile
+    {
+        qint64 megabytes;
+        bool announced;
+        int expected;
+    };
+    const Hostile hostiles[] = {{2048, true, platform::HTTPSocket::DownloadTooLarge},
+                                {2048, false, platform::HTTPSocket::DownloadTooLarge},
+                                {512, false, platform::HTTPSocket::DownloadRefused}};
+    std::printf("\nAnswers of a JPEG start, then zeros, as the day's picture; limit %lld MB:\n",
+                static_cast<long long>(platform::Picture::kMaxFileBytes / (1024 * 1024)));
+    bool refused = true;
+    for (const Hostile& hostile : hostiles) {
+        const long start = peakKilobytes();
+        const Outcome outcome = download(hostile.megabytes * 1024 * 1024, hostile.announced, kJpegStart, true);
+        std::printf("  %lld MB %s: %s after %.1f MB in %.2f s (the look at the file: %.3f s)\n",
+                    static_cast<long long>(hostile.megabytes),
+                    hostile.announced ? "with Content-Length" : "without a length", qPrintable(codeName(outcome.code)),
+                    double(outcome.received) / (1024.0 * 1024.0), outcome.seconds, outcome.checkSeconds);
+        std::printf("    under the picture's name at any time: %s, after: %s; peak memory %ld KiB before, %ld KiB "
+                    "after (%+ld KiB)\n",
+                    outcome.stoodUnderName ? "YES" : "no", outcome.kept >= 0 ? "YES" : "nothing", start,
+                    peakKilobytes(), peakKilobytes() - start);
+        refused = refused && outcome.code == hostile.expected && !outcome.stoodUnderName && outcome.kept < 0;
+    }
+    return plain.code == 0 && refused ? 0 : 1;
 }

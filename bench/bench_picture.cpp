@@ -10,6 +10,10 @@
 // - new size: the redraw at the new scale when the resize settles (Resized), then Canvas1's paint;
 // - the peak memory of the whole process: getrusage's ru_maxrss and VmHWM of /proc/self/status;
 // - for reference, after the peaks are read: Picture::Open alone and the first scaled draw alone.
+// Then the pictures refused before decoding, as too costly to decode (a progressive JPEG claiming
+// 20000 x 20000 or 65500 x 65500, a one-pixel GIF on a 16000 x 16000 screen), each opened in a
+// process of its own: the time Picture::Open takes to refuse it and the process's peak memory; a
+// progressive 6000 x 4000 JPEG that opens is shown beside them.
 #include "browser/mainwindow.h"
 #include "platform/graphics.h"
 #include "platform/picture.h"
@@ -17,6 +21,7 @@
 #include "shell/servers.h"
 #include "shell/settings.h"
 #include "support/apodsite.h"
+#include "support/costlypictures.h"
 #include "support/fixtureserver.h"
 #include "support/testenv.h"
 
@@ -49,6 +54,7 @@ const QString kPicturePath = QStringLiteral("2612/BigSky_6000x4000.jpg");
 const QString kCacheName = QStringLiteral("BigSky_6000x4000.jpg");
 const char kChildRole[] = "STARWICK_BENCH_PICTURE_ROLE";
 const char kChildHome[] = "STARWICK_BENCH_PICTURE_HOME";
+const char kChildFile[] = "STARWICK_BENCH_PICTURE_FILE";
 
 // Gradients, large soft waves, fine ripples, a sprinkle of stars and noise: detail at every scale,
 // so the file is as large and as slow to decode as a photograph of this size.
@@ -281,13 +287,31 @@ int makePicture(int argc, char* argv[])
     return 0;
 }
 
+// Opens the picture file the parent names; prints the outcome, the time of Picture::Open and the
+// process's peak memory.
+int openOnce(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString path = qEnvironmentVariable(kChildFile);
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
+    const platform::PictureRef picture = platform::Picture::Open(path, &error);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("%8.1f ms %8.1f MiB  %s\n", ms, memoryNow().hwmMiB,
+                picture ? qPrintable(QStringLiteral("opened, %1 x %2").arg(picture->Width()).arg(picture->Height()))
+                        : qPrintable(error));
+    return 0;
+}
+
 // Runs this program again in `role`, in the temporary home of this process; false when it fails.
-bool runChild(const char* role, QByteArray* output)
+bool runChild(const char* role, QByteArray* output, const QString& file = QString())
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kChildRole), QString::fromLatin1(role));
     environment.insert(QString::fromLatin1(kChildHome), Test::homePath());
+    environment.insert(QString::fromLatin1(kChildFile), file);
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {});
     child.waitForFinished(300000);
@@ -309,6 +333,8 @@ int main(int argc, char* argv[])
             return 2;
         if (role == "make")
             return makePicture(argc, argv);
+        if (role == "open")
+            return openOnce(argc, argv);
         return runOnce(argc, argv);
     }
 
@@ -343,6 +369,36 @@ int main(int argc, char* argv[])
     for (int run = 1; run <= runs; ++run) {
         const bool passed = runChild("run", &output);
         std::printf(passed ? "%4d %s" : "%4d  run failed: %s\n", run, output.constData());
+        std::fflush(stdout);
+        failures += !passed;
+    }
+
+    using namespace Test::CostlyPictures;
+    const QByteArray progressive = progressiveJpeg(makePhotoLikeImage().copy(0, 0, 64, 48));
+    const QByteArray fourFourFour("\x11\x11\x11", 3);
+    const QByteArray fourTwoZero("\x22\x11\x11", 3);
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } costly[] = {
+        {"progressive 20000 x 20000, 4:4:4",
+         padded(jpegSampled(jpegClaiming(progressive, 20000, 20000), fourFourFour), 6 * 1024 * 1024)},
+        {"progressive 65500 x 65500, 4:2:0",
+         padded(jpegSampled(jpegClaiming(progressive, 65500, 65500), fourTwoZero), 16 * 1024 * 1024)},
+        {"GIF of one pixel on a 16000 x 16000 screen", gifOnScreen(QSize(16000, 16000))},
+        {"progressive 6000 x 4000 (opens)", progressiveJpeg(makePhotoLikeImage())},
+    };
+    std::printf("\nPictures refused before decoding, each opened alone in a fresh process (Picture::Open's time,\n"
+                "the process's VmHWM, the outcome); the progressive JPEGs hold enough coded data for their size:\n");
+    for (const auto& file : costly) {
+        const QString path = Test::homePath() + QStringLiteral("/costly");
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size())
+            return 1;
+        out.close();
+        const bool passed = runChild("open", &output, path);
+        std::printf("  %-44s %5.1f MB %s", file.name, double(file.bytes.size()) / 1e6, output.constData());
         std::fflush(stdout);
         failures += !passed;
     }

@@ -3,6 +3,7 @@
 #include "browser/pagetext.h"
 
 #include <QStringView>
+#include <QUrl>
 
 #include <algorithm>
 #include <utility>
@@ -341,6 +342,32 @@ qsizetype dayTextEnd(QStringView text, qsizetype from, bool rules)
     return end;
 }
 
+// Whether a picture path stays inside the image folder as a server resolves it: its escapes
+// decoded once, as the server decodes them ("%2e%2e" and "%2E." are ".."; "%2f" a "/"), a
+// backslash taken for a "/" (as some servers do), and no ".." segment climbing above where the path
+// starts. What follows a "?" or "#" is no part of the path.
+bool staysInImageFolder(const QString& rel)
+{
+    qsizetype end = rel.size();
+    for (QChar stop : {u'?', u'#'}) {
+        const qsizetype at = rel.indexOf(stop);
+        if (at >= 0 && at < end)
+            end = at;
+    }
+    QString path = QUrl::fromPercentEncoding(rel.left(end).toUtf8());
+    path.replace(u'\\', u'/');
+    qsizetype depth = 0;
+    for (const QStringView segment : QStringView(path).tokenize(u'/')) {
+        if (segment == u"..") {
+            if (--depth < 0)
+                return false;
+        } else if (!segment.isEmpty() && segment != u".") {
+            ++depth;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 DayPicture FindDayPicture(const QString& dayText, const QString& server)
@@ -357,7 +384,7 @@ DayPicture FindDayPicture(const QString& dayText, const QString& server)
 
     const QString& rel = picture.relativePath;
     const QString cacheName = rel.contains(u'/') ? Field(rel, QStringLiteral("/"), 2) : rel;
-    if (!IsSafeCacheName(cacheName)) {
+    if (!IsSafeCacheName(cacheName) || !staysInImageFolder(rel)) {
         picture.outcome = DayPicture::Outcome::UnsafeName;
         return picture;
     }

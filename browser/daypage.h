@@ -26,7 +26,8 @@ struct DayPicture
     {
         Picture,    ///< a picture to show; every field is set
         NoPicture,  ///< the page names no picture (a video day, say); only saveName is set
-        UnsafeName, ///< the picture's cache name is refused; url and cacheName stay empty
+        UnsafeName, ///< the picture's cache name is refused, or its path leaves the image folder;
+                    ///< url and cacheName stay empty
     };
 
     Outcome outcome = Outcome::NoPicture;
@@ -45,7 +46,8 @@ struct DayPicture
 /// or ' or bare) whose value begins with "image/", in a tag outside comments, scripts, styles and
 /// the title, before the text "Explanation:" starts, and whose extension is not a video's (or a web
 /// page's). The cache name is the second "/"-separated field of the path, or the whole path when it
-/// holds no "/"; see IsSafeCacheName.
+/// holds no "/"; see IsSafeCacheName. A path whose ".." segments, once its escapes are decoded and
+/// its backslashes taken for "/", climb out of the image folder names no picture of the day.
 DayPicture FindDayPicture(const QString& dayText, const QString& server);
 
 /// Whether `name` may name a file in the cache folder: not empty, not beginning with "." (no "."

@@ -146,6 +146,13 @@ private:
     /// Counts the day pages received, so that work for an earlier page can tell it is out of date.
     int m_daySerial = 0;
 
+    /// TCPSocket2's look at a downloaded picture before it takes its cache name: only an answer
+    /// that opens as a picture is taken. The picture opened waits in m_arrived for the download's
+    /// end, and why another is not taken in m_arrivedFailure.
+    bool acceptPicture(const QString& path, int status);
+    platform::PictureRef m_arrived;
+    platform::Picture::OpenFailure m_arrivedFailure = platform::Picture::OpenFailure::None;
+
     void BGCanvas_Paint(platform::Graphics& g);
     void Canvas1_Paint(platform::Graphics& g);
     /// Draws `p` at the current `factor`, centred, through Canvas1's own graphics.

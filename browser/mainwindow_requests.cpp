@@ -29,6 +29,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <unistd.h>
+#include <utility>
 
 namespace Starwick {
 
@@ -84,6 +85,8 @@ QString pictureFailureText(const platform::HTTPSocket& socket)
 {
     if (socket.lastErrorCode() == platform::HTTPSocket::FileWriteFailed)
         return StatusText::pictureNotKept(socket.lastFileError());
+    if (socket.lastErrorCode() == platform::HTTPSocket::DownloadTooLarge)
+        return StatusText::pictureTooLargeToFetch(platform::Picture::kMaxFileBytes);
     return StatusText::requestFailed(StatusText::Request::Picture, socket.lastErrorCode());
 }
 
@@ -123,6 +126,10 @@ void MainWindow::makeSockets()
     connect(TCPSocket2, &platform::HTTPSocket::ReceiveProgress, this, &MainWindow::TCPSocket2_ReceiveProgress);
     connect(TCPSocket2, &platform::HTTPSocket::DownloadComplete, this, &MainWindow::TCPSocket2_DownloadComplete);
     connect(TCPSocket2, &platform::HTTPSocket::Error, this, &MainWindow::TCPSocket2_Error);
+    // A picture file no picture the window shows could need is dropped on the way; one that does
+    // not open as a picture never takes its cache name.
+    TCPSocket2->setMaxDownloadSize(platform::Picture::kMaxFileBytes);
+    TCPSocket2->AcceptDownload = [this](const QString& path, int status) { return acceptPicture(path, status); };
     TCPSocket2->AuthenticationRequired = [this](QString& user, QString& password) {
         return TCPSocket2_AuthenticationRequired(user, password);
     };
@@ -391,26 +398,24 @@ void MainWindow::TCPSocket2_DownloadComplete(const QString& /*url*/, int status,
 {
     const platform::LongLoopScope scope;
     const int errorCode = TCPSocket2->lastErrorCode();
-    if (file.isNull() || !file.Exists() || errorCode != 0) {
+    platform::PictureRef picture = std::move(m_arrived);
+    const platform::Picture::OpenFailure failure =
+        std::exchange(m_arrivedFailure, platform::Picture::OpenFailure::None);
+    const bool refused = errorCode == platform::HTTPSocket::DownloadRefused;
+    if (!refused && (file.isNull() || !file.Exists() || errorCode != 0)) {
         // The transfer broke off; the socket kept nothing under the picture's name.
         showFailedDay(pictureFailureText(*TCPSocket2), true);
         return;
     }
     if (status >= 400) {
-        // An error page in place of the picture: nothing of it is kept, so the next visit of the
+        // An error page in place of the picture: nothing of it was kept, so the next visit of the
         // day asks for the picture again.
-        file.Delete();
         showFailedDay(StatusText::answerRefused(StatusText::Request::Picture, status), true);
         return;
     }
-    QString error;
-    platform::Picture::OpenFailure failure = platform::Picture::OpenFailure::None;
-    platform::PictureRef picture =
-        platform::Picture::Open(file.path(), &error, platform::Picture::kMaxDecodedSide, &failure);
     if (!picture) {
         // A damaged file, something else than a picture, or a picture too large to show came:
-        // keep nothing in the cache, so the next visit of the day asks for the picture again.
-        file.Delete();
+        // nothing of it was kept, so the next visit of the day asks for the picture again.
         showFailedDay(failure == platform::Picture::OpenFailure::Incomplete
                           ? StatusText::pictureIncomplete()
                           : StatusText::notAPicture(failure == platform::Picture::OpenFailure::TooLarge),
@@ -418,6 +423,16 @@ void MainWindow::TCPSocket2_DownloadComplete(const QString& /*url*/, int status,
         return;
     }
     showPicture(std::move(picture), file);
+}
+
+bool MainWindow::acceptPicture(const QString& path, int status)
+{
+    m_arrived.reset();
+    m_arrivedFailure = platform::Picture::OpenFailure::None;
+    if (status >= 400)
+        return false;
+    m_arrived = platform::Picture::Open(path, nullptr, platform::Picture::kMaxDecodedSide, &m_arrivedFailure);
+    return m_arrived != nullptr;
 }
 
 void MainWindow::showPicture(platform::PictureRef picture, const platform::FolderItem& file)

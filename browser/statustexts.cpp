@@ -130,6 +130,11 @@ QString pictureIncomplete()
     return failed(Request::Picture, QStringLiteral("it came incomplete. Try again."));
 }
 
+QString pictureTooLargeToFetch(qint64 maxBytes)
+{
+    return failed(Request::Picture, QStringLiteral("over %1 MB.").arg(maxBytes / (1024 * 1024)));
+}
+
 QString pictureStopped()
 {
     return QStringLiteral("The picture download was stopped.");

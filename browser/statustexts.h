@@ -33,6 +33,8 @@ QString answerRefused(Request request, int status);
 QString notAPicture(bool tooLarge);
 QString pictureIncomplete();
 QString pictureStopped();
+/// The download passed `maxBytes`, more than any picture the window can show needs.
+QString pictureTooLargeToFetch(qint64 maxBytes);
 /// The picture could not be written into the cache; `reason` is the system's ("no space left on
 /// device"), empty when unknown.
 QString pictureNotKept(const QString& reason);

@@ -9,11 +9,13 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QUrl>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace Starwick::platform {
 
@@ -59,16 +61,57 @@ int codeFor(QNetworkReply::NetworkError error)
     return contentError || serverError ? int(HTTPSocket::NoError) : int(HTTPSocket::NetworkFailure);
 }
 
+// A new, empty file beside `target` for a download to go into: the target's name and a random
+// suffix, made only where nothing stands (so no other file is ever taken over), written unbuffered
+// so that a failed write is seen at once. Null with `error` set when none can be made.
+std::unique_ptr<QFile> openBeside(const QString& target, QString* error)
+{
+    // A file name may have 255 bytes; a long target's name is shortened to leave room for the suffix.
+    const QFileInfo info(target);
+    QString name = info.fileName().left(200);
+    while (QFile::encodeName(name).size() > 200)
+        name.chop(1);
+    const QString stem = info.path() + u'/' + name;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QString path =
+            stem + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate64(), 36);
+        auto file = std::make_unique<QFile>(path);
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return file;
+        *error = file->errorString();
+        if (!file->exists())
+            break;
+    }
+    return nullptr;
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 } // namespace
 
 struct HTTPSocket::Request
 {
+    Request() = default;
+    Q_DISABLE_COPY_MOVE(Request)
+    /// A download dropped or refused takes its temporary file with it.
+    ~Request()
+    {
+        if (file) {
+            file->close();
+            QFile::remove(file->fileName());
+        }
+    }
+
     quint64 serial = 0;
     QString url;
     std::unique_ptr<QNetworkReply, QScopedPointerDeleteLater> reply;
     bool download = false;
     FolderItem target;
-    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<QFile> file; ///< the temporary file beside the target
+
     QByteArray content;
     qint64 received = 0;
     bool connected = false;
@@ -159,20 +202,19 @@ void HTTPSocket::start(const QString& url, const FolderItem* file)
 
     if (file) {
         // The target is prepared before any connection: a folder, a missing folder or one that
-        // cannot be written to ends the request here. QSaveFile writes a temporary file beside
-        // the target and renames it over the target on commit, so the target is never half written.
+        // cannot be written to ends the request here. The data goes into a temporary file beside
+        // the target, renamed over it only once it is whole and taken, so the target is never half
+        // written nor ever holds what the caller would not keep.
         r.target = *file;
         const QString path = file->path();
         if (path.isEmpty() || QFileInfo(path).isDir()) {
             failSoon(FileError);
             return;
         }
-        r.file = std::make_unique<QSaveFile>(path);
-        // Unbuffered: QSaveFile::commit() in Qt 6.4 can report success when the flush of its own
-        // buffer fails (a full disk), which would keep a cut picture under its name.
-        if (!r.file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            qCDebug(lcHttp) << "cannot prepare" << path << r.file->errorString();
-            r.file.reset();
+        QString error;
+        r.file = openBeside(path, &error);
+        if (!r.file) {
+            qCDebug(lcHttp) << "cannot prepare" << path << error;
             failSoon(FileError);
             return;
         }
@@ -266,6 +308,9 @@ void HTTPSocket::onMetaDataChanged()
     const QVariant length = m_request->reply->header(QNetworkRequest::ContentLengthHeader);
     if (!m_request->download && length.isValid() && length.toLongLong() > maxPageSize())
         abortWith(PageTooLarge);
+    else if (m_request->download && m_maxDownloadSize > 0 && length.isValid() &&
+             length.toLongLong() > m_maxDownloadSize)
+        abortWith(DownloadTooLarge);
 }
 
 void HTTPSocket::onReadyRead()
@@ -284,6 +329,10 @@ void HTTPSocket::readAvailable()
     m_timeout.start(m_transferTimeout);
     if (!r->download && r->content.size() + data.size() > maxPageSize()) {
         abortWith(PageTooLarge);
+        return;
+    }
+    if (r->download && m_maxDownloadSize > 0 && r->received + data.size() > m_maxDownloadSize) {
+        abortWith(DownloadTooLarge);
         return;
     }
     markConnected();
@@ -350,23 +399,53 @@ void HTTPSocket::onFinished()
         code = ConnectionClosed;
 
     std::unique_ptr<Request> done = std::move(m_request);
-    m_lastErrorCode = code;
-    m_lastFileError = done->fileError;
     if (done->download) {
-        if (code == NoError) {
-            if (!done->file->commit()) {
-                qCDebug(lcHttp) << "cannot commit" << done->target.path() << done->file->errorString();
-                m_lastErrorCode = FileWriteFailed;
-                m_lastFileError = done->file->errorString();
-            }
-        } else {
-            done->file->cancelWriting();
-        }
-        done->file.reset();
-        emit DownloadComplete(done->url, status, headers, done->target);
+        const QString url = done->url;
+        const FolderItem target = done->target;
+        QString fileError = done->fileError;
+        if (code == NoError && !keepDownload(*done, status, &code, &fileError))
+            return;   // the socket went away while AcceptDownload ran
+        done.reset(); // removes the temporary file unless it became the target
+        m_lastErrorCode = code;
+        m_lastFileError = fileError;
+        emit DownloadComplete(url, status, headers, target);
     } else {
+        m_lastErrorCode = code;
+        m_lastFileError = done->fileError;
         emit PageReceived(done->url, status, headers, done->content);
     }
+}
+
+bool HTTPSocket::keepDownload(Request& done, int status, int* code, QString* fileError)
+{
+    // On the disk before it takes the target's name, so that a crash leaves either the old target
+    // or the whole new one.
+    if (::fsync(done.file->handle()) != 0) {
+        *code = FileWriteFailed;
+        *fileError = systemError(errno);
+        return true;
+    }
+    done.file->close();
+    const QString temporary = done.file->fileName();
+    if (const auto accept = AcceptDownload) {
+        const QPointer<HTTPSocket> self(this);
+        const bool taken = accept(temporary, status);
+        if (!self)
+            return false;
+        if (!taken) {
+            *code = DownloadRefused;
+            return true;
+        }
+    }
+    // rename(2) replaces the target in one step.
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(done.target.path()).constData()) != 0) {
+        *code = FileWriteFailed;
+        *fileError = systemError(errno);
+        qCDebug(lcHttp) << "cannot rename" << temporary << "to" << done.target.path() << *fileError;
+        return true;
+    }
+    done.file.reset();
+    return true;
 }
 
 void HTTPSocket::onTimeout()

@@ -17,7 +17,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkProxy;
 class QAuthenticator;
-class QSaveFile;
+class QFile;
 QT_END_NAMESPACE
 
 namespace Starwick::platform {
@@ -71,6 +71,8 @@ public:
         TooManyRedirects = 107,          ///< the redirect limit was reached (a loop)
         FileWriteFailed = 108,           ///< a download's data could not be written (a full disk);
                                          ///< lastFileError() says why
+        DownloadTooLarge = 109,          ///< a download grew (or was announced) past maxDownloadSize()
+        DownloadRefused = 110,           ///< AcceptDownload refused what arrived
         ProxyAuthenticationFailed = 407, ///< the proxy wants credentials and got none it accepts
         TimedOut = 408,                  ///< nothing moved for the transfer timeout
     };
@@ -94,6 +96,10 @@ public:
     /// Asked for a user name and password when a server answers 401 or a proxy 407; answer true
     /// to send them. Unset means never to send any.
     std::function<bool(QString& user, QString& password)> AuthenticationRequired;
+    /// Asked when a download has arrived whole, before it replaces its target: `path` is the
+    /// temporary file that holds it, `status` the answer's HTTP status. Answer false to drop it; the
+    /// target then stays as it was and lastErrorCode() is DownloadRefused. Unset takes everything.
+    std::function<bool(const QString& path, int status)> AcceptDownload;
     /// While AuthenticationRequired runs: whether the challenge is the proxy's (407) rather than
     /// the web server's (401), so that a handler gives proxy credentials to the proxy only.
     bool isProxyChallenge() const { return m_proxyChallenge; }
@@ -101,7 +107,8 @@ public:
     /// Requests a page; it arrives whole in PageReceived().
     void Get(const QString& url);
     /// Requests `url` into `file`. The data goes into a temporary file beside it, which replaces
-    /// `file` only when the transfer is complete (every byte of a stated Content-Length).
+    /// `file` only when the transfer is complete (every byte of a stated Content-Length) and
+    /// AcceptDownload, when set, takes it. Until then nothing of it stands under the file's name.
     void Get(const QString& url, const FolderItem& file);
     /// Drops the request in progress; no event of it follows.
     void Disconnect();
@@ -113,6 +120,11 @@ public:
 
     /// The most a page may hold in memory; a larger one ends in Error(PageTooLarge).
     static constexpr qint64 maxPageSize() { return qint64(32) * 1024 * 1024; }
+    /// The most a download may bring (0: no limit, the default). An answer that states a larger
+    /// Content-Length, or grows past it, is dropped there and ends in DownloadComplete() with
+    /// lastErrorCode() DownloadTooLarge, the target as it was.
+    void setMaxDownloadSize(qint64 bytes) { m_maxDownloadSize = qMax<qint64>(0, bytes); }
+    qint64 maxDownloadSize() const { return m_maxDownloadSize; }
 
     /// How the last request that ended went: NoError when it was transferred whole, else why not.
     int lastErrorCode() const { return m_lastErrorCode; }
@@ -145,6 +157,9 @@ private:
     void onProxyAuthenticationRequired(const QNetworkProxy& proxy, QAuthenticator* authenticator);
     void askCredentials(QAuthenticator* authenticator, bool proxy);
     void markConnected();
+    /// Puts a whole download in its target's place, if AcceptDownload takes it; `code` and
+    /// `fileError` say why not. False when the socket was destroyed meanwhile.
+    bool keepDownload(Request& done, int status, int* code, QString* fileError);
     void abortWith(int code);
 
     // Each socket has its own manager: the proxy is a setting of the manager, not of a request,
@@ -155,6 +170,7 @@ private:
     QTimer m_timeout;
     bool m_proxyChallenge = false;
     int m_transferTimeout = DefaultTransferTimeout;
+    qint64 m_maxDownloadSize = 0;
     int m_lastErrorCode = NoError;
     QString m_lastFileError;
     quint64 m_serial = 0;

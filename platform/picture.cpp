@@ -1,5 +1,6 @@
 #include "platform/picture.h"
 
+#include "platform/decodecost.h"
 #include "platform/graphics.h"
 
 #include <QFile>
@@ -7,18 +8,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Starwick::platform {
 
 namespace {
 
 // The image reader refuses to allocate more than 256 MiB by default; a day's picture can be
-// 12000 x 8000 pixels (384 MiB as 32-bit pixels) before it is reduced, so allow that much.
-constexpr int kAllocationLimitMiB = 1024;
+// 12000 x 8000 pixels (384 MiB as 32-bit pixels) before it is reduced, so allow what the decode
+// budget allows. The limit also stops any single bitmap of a decoder that claims more than the
+// headers read here said.
+constexpr int kAllocationLimitMiB = int(Picture::kDecodeBudgetBytes / (1024 * 1024));
 
-// What one decode may cost at the most: the decoder's own bitmap and the reduced copy kept. A
-// 12000 x 8000 PNG (384 MiB in full) still opens; a file claiming far more does not decode.
-constexpr qint64 kDecodeBudgetBytes = qint64(512) * 1024 * 1024;
+// The formats the site serves, whose decoders' costs are counted below; no other reader is
+// trusted with a file from the network.
+bool isShownFormat(const QByteArray& format)
+{
+    return format == "jpeg" || format == "png" || format == "gif";
+}
 
 // Every 8 x 8 block of a JPEG costs at least a bit or two of coded data, so a file with less than
 // one byte of it for each 64 x 64 pixels cannot hold the picture its header claims: the decoder would
@@ -112,29 +119,35 @@ Picture::Picture(QImage image)
 
 namespace {
 
-// Where a JPEG's compressed picture data starts: after the segments (metadata, tables and an
-// embedded thumbnail with its own end mark) up to the first start-of-scan marker; -1 when the
-// file ends before it.
-qsizetype jpegScanStart(const uchar* data, qsizetype size)
+// How far from its end a file's end mark is looked for first: a picture file ends with it, or with
+// a little padding after it. Only a file with more after its end mark (a phone's appended video,
+// say) is searched from the start of its coded data on.
+constexpr qsizetype kTailBytes = 64 * 1024;
+
+// The first `needle` in `file` at or after `from`, or -1: read a piece at a time into one buffer,
+// so that a long search holds a piece in memory, not the file, and looked through with memchr for
+// the needle's first byte, which runs at the speed of the copy.
+qint64 findInFile(QFile& file, QByteArrayView needle, qint64 from)
 {
-    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
-        return -1;
-    qsizetype at = 2;
-    while (at + 4 <= size) {
-        if (data[at] != 0xFF)
+    constexpr qsizetype kPiece = 1024 * 1024;
+    std::vector<char> buffer(size_t(kPiece + needle.size() - 1));
+    for (qint64 at = from; file.seek(at);) {
+        const qint64 read = file.read(buffer.data(), qint64(buffer.size()));
+        if (read < needle.size())
             return -1;
-        const uchar marker = data[at + 1];
-        if (marker == 0xFF) { // fill byte
-            ++at;
-            continue;
+        const char* const begin = buffer.data();
+        const char* const last = begin + (read - needle.size()); // the last place a match can start
+        for (const char* p = begin; p <= last;) {
+            p = static_cast<const char*>(std::memchr(p, needle.front(), size_t(last - p + 1)));
+            if (!p)
+                break;
+            if (std::memcmp(p, needle.data(), size_t(needle.size())) == 0)
+                return at + (p - begin);
+            ++p;
         }
-        if (marker == 0xDA)
-            return at;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) { // markers without a length
-            at += 2;
-            continue;
-        }
-        at += 2 + ((qsizetype(data[at + 2]) << 8) | data[at + 3]);
+        if (read < qint64(buffer.size()))
+            return -1;
+        at += kPiece;
     }
     return -1;
 }
@@ -142,32 +155,33 @@ qsizetype jpegScanStart(const uchar* data, qsizetype size)
 // The bytes of a picture file's coded data when the file holds its format's end mark, else -1.
 // Qt's readers decode a cut JPEG or GIF as far as it goes and call it a picture; a transfer that
 // broke off without a stated length would then be kept as the day's picture. Data after the end
-// mark (a phone's appended video, say) is allowed and not counted: for a JPEG the coded data runs
-// from its first scan to the end mark; for other formats it is the whole file.
-qint64 wholeDataBytes(const QString& path, const QByteArray& format)
+// mark is allowed and not counted: for a JPEG the coded data runs from its first scan to the end
+// mark; for other formats it is the whole file.
+qint64 wholeDataBytes(QByteArrayView bytes, QFile& file, const QByteArray& format)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
-        return -1;
-    const qsizetype size = file.size();
-    const uchar* data = file.map(0, size);
-    if (!data)
-        return size; // cannot look: leave it to the reader
-    const QByteArrayView bytes(reinterpret_cast<const char*>(data), size);
+    const qsizetype size = bytes.size();
     if (format == "jpeg") {
-        const qsizetype scan = jpegScanStart(data, size);
-        const qsizetype end = scan >= 0 ? bytes.indexOf("\xFF\xD9", scan) : -1;
+        const qsizetype scan = JpegScanStart(bytes);
+        if (scan < 0)
+            return -1;
+        // Inside coded data a marker byte is always followed by a stuffed zero or a restart
+        // number, so an end mark found after the first scan is the picture's own.
+        const qsizetype tail = std::max(scan, size - kTailBytes);
+        const qsizetype last = bytes.sliced(tail).lastIndexOf("\xFF\xD9");
+        const qint64 end = last >= 0 ? tail + last : findInFile(file, "\xFF\xD9", scan);
         return end >= 0 ? end - scan : -1;
     }
     if (format == "gif") {
-        // The trailer is the last byte, before any zero padding.
+        // The trailer is the last byte, before any zero padding (of a tail's length at most).
         qsizetype end = size;
-        while (end > 0 && data[end - 1] == 0)
+        while (end > 0 && end > size - kTailBytes && bytes[end - 1] == 0)
             --end;
-        return end > 0 && data[end - 1] == 0x3B ? size : -1;
+        return end > 0 && uchar(bytes[end - 1]) == 0x3B ? size : -1;
     }
-    if (format == "png")
-        return bytes.indexOf("IEND") >= 0 ? size : -1;
+    if (format == "png") {
+        const qsizetype tail = std::max<qsizetype>(0, size - kTailBytes);
+        return bytes.sliced(tail).contains("IEND") || findInFile(file, "IEND", 0) >= 0 ? size : -1;
+    }
     return size;
 }
 
@@ -194,7 +208,21 @@ PictureRef Picture::Open(const QString& path, QString* error, int maxDecodedSide
             *error = reader.errorString();
         return nullptr;
     }
-    const qint64 dataBytes = wholeDataBytes(path, reader.format());
+    if (!isShownFormat(reader.format())) {
+        if (error)
+            *error = QStringLiteral("The file is not a JPEG, PNG or GIF picture.");
+        return nullptr;
+    }
+    // The file's headers and tail are looked at through a mapping, which loads only the pages read.
+    QFile file(path);
+    const uchar* mapped = file.open(QIODevice::ReadOnly) && file.size() > 0 ? file.map(0, file.size()) : nullptr;
+    if (!mapped) {
+        if (error)
+            *error = file.errorString();
+        return nullptr;
+    }
+    const QByteArrayView bytes(reinterpret_cast<const char*>(mapped), file.size());
+    const qint64 dataBytes = wholeDataBytes(bytes, file, reader.format());
     if (dataBytes < 0) {
         if (error)
             *error = IncompleteFileError();
@@ -210,8 +238,16 @@ PictureRef Picture::Open(const QString& path, QString* error, int maxDecodedSide
                          .arg(fullSize.height());
         return nullptr;
     }
-    qint64 decoderPixels = pixels;
-    qint64 keptPixels = pixels;
+    // What the decoder holds: its bitmap (which, for a GIF, can be larger than the size reported),
+    // at its own bytes per pixel, and whatever else its headers make it keep.
+    const DecodeCost decode = DecodeCostOf(bytes, reader.format());
+    const qint64 decodedPixels =
+        jpeg || decode.decodedSize.isEmpty()
+            ? pixels
+            : std::max(pixels, qint64(decode.decodedSize.width()) * decode.decodedSize.height());
+    const qint64 bytesPerPixel = decode.bytesPerPixel;
+    qint64 decoderPixels = decodedPixels;
+    qint64 keptPixels = decodedPixels;
     if (!fitsLimits(fullSize.width(), fullSize.height(), maxDecodedSide)) {
         const Reduction reduction = reductionFor(fullSize, maxDecodedSide, jpeg);
         if (!reduction.clipRect.isEmpty())
@@ -221,15 +257,19 @@ PictureRef Picture::Open(const QString& path, QString* error, int maxDecodedSide
         // The JPEG decoder reduces by eighths at the most; the reader scales the rest.
         decoderPixels =
             jpeg ? std::max(keptPixels, ((qint64(fullSize.width()) + 7) / 8) * ((qint64(fullSize.height()) + 7) / 8))
-                 : pixels;
+                 : decodedPixels;
     }
-    const qint64 cost = (decoderPixels + (decoderPixels == keptPixels ? 0 : keptPixels)) * 4;
+    // The decoder's bitmap, the reduced copy the reader scales it to, and the 32-bit copy made of
+    // a bitmap of another depth.
+    const qint64 cost = decode.heldBytes + decoderPixels * bytesPerPixel +
+                        (decoderPixels == keptPixels ? 0 : keptPixels * bytesPerPixel) +
+                        (bytesPerPixel == 4 ? 0 : keptPixels * 4);
     if (cost > kDecodeBudgetBytes) {
         kind = OpenFailure::TooLarge;
         if (error)
             *error = QStringLiteral("The picture is too large to show (%1 x %2 pixels).")
-                         .arg(fullSize.width())
-                         .arg(fullSize.height());
+                         .arg(std::max(fullSize.width(), decode.decodedSize.width()))
+                         .arg(std::max(fullSize.height(), decode.decodedSize.height()));
         return nullptr;
     }
 

@@ -49,6 +49,15 @@ public:
     /// pixels on its longer side and 3840 x 2160 pixels in all.
     static constexpr int kMaxDecodedSide = 4096;
     static constexpr qint64 kMaxDecodedPixels = 3840 * 2160;
+    /// What one decode may hold at the most: the decoder's bitmap and everything it keeps beside it
+    /// (a progressive JPEG's coefficients, say), and the reduced copy kept. A 12000 x 8000 PNG (384
+    /// MiB in full) still opens; a file whose decode would cost more does not, and is never decoded.
+    static constexpr qint64 kDecodeBudgetBytes = qint64(512) * 1024 * 1024;
+    /// The largest picture file worth fetching: about the largest file that still decodes within
+    /// the budget, a PNG stored without compression whose 32-bit bitmap fills it, with room for its
+    /// framing (row filter bytes, deflate block and chunk headers: well under a sixteenth). A JPEG
+    /// of more bytes would hold over a gigapixel, far beyond any picture the site serves.
+    static constexpr qint64 kMaxFileBytes = kDecodeBudgetBytes + kDecodeBudgetBytes / 16;
 
     int Width() const { return m_size.width(); }
     int Height() const { return m_size.height(); }

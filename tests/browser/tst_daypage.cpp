@@ -139,6 +139,21 @@ private slots:
         addPictureRow("hostile: climbing out", link("a/../../x"), Outcome::UnsafeName, "a/../../x", "", "", "A Title.");
         addPictureRow("hostile: backslashes", link("..\\..\\x.jpg"), Outcome::UnsafeName, "..\\..\\x.jpg", "jpg", "",
                       "A Title.jpg");
+        // The cache name is safe, but the server resolves the rest of the path out of the image folder.
+        addPictureRow("hostile: encoded dot dots", link("x/%2e%2e/%2e%2e/%2e%2e/private/secret.jpg"),
+                      Outcome::UnsafeName, "x/%2e%2e/%2e%2e/%2e%2e/private/secret.jpg", "jpg", "", "A Title.jpg");
+        addPictureRow("hostile: encoded dot dots, upper and mixed case", link("x/y/%2E%2E/.%2e/%2E./s.jpg"),
+                      Outcome::UnsafeName, "x/y/%2E%2E/.%2e/%2E./s.jpg", "jpg", "", "A Title.jpg");
+        addPictureRow("hostile: plain dot dots after the cache name", link("x/y/../../../s.jpg"), Outcome::UnsafeName,
+                      "x/y/../../../s.jpg", "jpg", "", "A Title.jpg");
+        addPictureRow("hostile: backslashes after the cache name", link("x/y/..\\..\\..\\s.jpg"), Outcome::UnsafeName,
+                      "x/y/..\\..\\..\\s.jpg", "jpg", "", "A Title.jpg");
+        addPictureRow("hostile: encoded slashes", link("x/y/..%2f..%2F..%2fs.jpg"), Outcome::UnsafeName,
+                      "x/y/..%2f..%2F..%2fs.jpg", "jpg", "", "A Title.jpg");
+        addPictureRow("dot dots that stay in the image folder", link("2310/x/../y.jpg"), Outcome::Picture,
+                      "2310/x/../y.jpg", "jpg", "x", "A Title.jpg");
+        addPictureRow("dots inside a name", link("2310/a..b%2e%2e.jpg"), Outcome::Picture, "2310/a..b%2e%2e.jpg", "jpg",
+                      "a..b%2e%2e.jpg", "A Title.jpg");
         addPictureRow("hostile: empty path", link(""), Outcome::UnsafeName, "", "", "", "A Title.");
         addPictureRow("hostile: folder only", link("2310/"), Outcome::UnsafeName, "2310/", "", "", "A Title.");
         addPictureRow("hostile: a slash after the last dot", link("2310/ab.c/d"), Outcome::Picture, "2310/ab.c/d",

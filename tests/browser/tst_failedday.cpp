@@ -8,6 +8,7 @@
 #include "browser/indexwindow.h"
 #include "browser/mainwindow.h"
 #include "platform/folderitem.h"
+#include "platform/picture.h"
 #include "platform/system.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
@@ -43,6 +44,7 @@ enum class Failure
     Picture404,
     PictureStalled,
     NotAPicture,
+    TooLargeToFetch,
     Stopped,
     DiskFull,
     TooLargeToShow,
@@ -171,8 +173,9 @@ class TestFailedDay : public QObject
         QVERIFY(m_window->NextButton->isEnabled());
         QVERIFY(m_window->PreviousButton->isEnabled());
         QCOMPARE(m_window->ProgressBar1->value(), 0);
-        // Nothing of the failed day's picture is kept.
+        // Nothing of the failed day's picture is kept, not even its temporary file.
         QVERIFY(!filesIn(CacheFolder().path()).contains(day(row).cacheName));
+        QVERIFY(filesIn(CacheFolder().path()).filter(QStringLiteral(".part-")).isEmpty());
     }
 
 private slots:
@@ -218,6 +221,11 @@ private slots:
                                          << QStringLiteral("Picture failed: the server stopped sending.") << true;
         QTest::newRow("bytes that are not a picture")
             << Failure::NotAPicture << QStringLiteral("Picture failed: it is not a readable picture.") << true;
+        // A picture's start and then filler, for as long as the window reads it.
+        QTest::newRow("an answer past the size limit")
+            << Failure::TooLargeToFetch
+            << QStringLiteral("Picture failed: over %1 MB.").arg(platform::Picture::kMaxFileBytes / (1024 * 1024))
+            << true;
         QTest::newRow("Ctrl+. during the picture")
             << Failure::Stopped << QStringLiteral("The picture download was stopped.") << true;
         // A file size limit fails the write as a full disk does, with the system's own reason.
@@ -260,6 +268,10 @@ private slots:
         case Failure::NotAPicture:
             picture.body = QByteArray("<html><body>Your session has ended.</body></html>");
             break;
+        case Failure::TooLargeToFetch:
+            picture.body = failed.pictureBytes.left(1000);
+            picture.endless = true;
+            break;
         case Failure::Stopped:
             picture.trickleBytes = 16;
             picture.trickleIntervalMs = 50;
@@ -277,6 +289,15 @@ private slots:
         openMainWindow();
         m_window->TCPSocket2->setTransferTimeout(300);
         m_window->TCPSocket3->setTransferTimeout(300);
+        // The real limit would take half a gigabyte of filler to reach.
+        m_window->TCPSocket2->setMaxDownloadSize(4 * 1024 * 1024);
+        // Whatever comes, nothing stands under the picture's cache name before it is looked at.
+        bool keptBeforeLookedAt = false;
+        const auto accept = m_window->TCPSocket2->AcceptDownload;
+        m_window->TCPSocket2->AcceptDownload = [&, accept](const QString& path, int status) {
+            keptBeforeLookedAt = keptBeforeLookedAt || CacheFolder().Child(failed.cacheName).Exists();
+            return accept(path, status);
+        };
         showRow(kShownRow);
         m_window->AppleShowDetailsDrawer_Action();
 
@@ -301,6 +322,7 @@ private slots:
             QTest::keyClick(m_window, Qt::Key_Period, Qt::ControlModifier);
         }
         checkFailedDay(kFailedRow, reason, pageCame);
+        QVERIFY(!keptBeforeLookedAt);
         full.reset();
         if (HTTPAlert* alert = platform::ExistingInstance<HTTPAlert>())
             alert->close();

@@ -179,7 +179,8 @@ private slots:
         for (const QString& text :
              {idle(), connecting(), retrievingArchive(), archiveListsNoDays(), grabbingImage(),
               grabbingProgress(100, 99999.9), grabbingReceived(99999.9), downloadComplete(65535, 65535),
-              dayHasNoPicture(), notAPicture(false), notAPicture(true), pictureIncomplete(), pictureStopped()})
+              dayHasNoPicture(), notAPicture(false), notAPicture(true), pictureIncomplete(), pictureStopped(),
+              pictureTooLargeToFetch(platform::Picture::kMaxFileBytes)})
             row(text);
         for (Request request : {Request::Archive, Request::DayPage, Request::Picture}) {
             for (int code :
@@ -187,7 +188,7 @@ private slots:
                   int(HTTPSocket::ConnectionClosed), int(HTTPSocket::HostNotFound), int(HTTPSocket::ConnectionRefused),
                   int(HTTPSocket::TlsFailure), int(HTTPSocket::PageTooLarge), int(HTTPSocket::TooManyRedirects),
                   int(HTTPSocket::FileWriteFailed), int(HTTPSocket::ProxyAuthenticationFailed),
-                  int(HTTPSocket::TimedOut), 999})
+                  int(HTTPSocket::TimedOut), int(HTTPSocket::DownloadTooLarge), int(HTTPSocket::DownloadRefused), 999})
                 row(requestFailed(request, code));
             for (int status : {404, 407, 503, 599})
                 row(answerRefused(request, status));

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include <memory>
@@ -166,6 +167,118 @@ private slots:
             QVERIFY(!QFile::exists(target));
             QVERIFY(Test::folderEntries(m_folder).isEmpty());
         }
+    }
+
+    void aDownloadPastTheLimitIsDropped_data()
+    {
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<bool>("oldFile");
+        QTest::newRow("announced by its Content-Length") << true << false;
+        QTest::newRow("announced, old file kept") << true << true;
+        QTest::newRow("without a length, growing past it") << false << false;
+        QTest::newRow("without a length, old file kept") << false << true;
+    }
+
+    void aDownloadPastTheLimitIsDropped()
+    {
+        QFETCH(bool, announced);
+        QFETCH(bool, oldFile);
+        // A picture's start, then filler for as long as the client reads.
+        Response response = Response::page(Test::ApodSite::makeJpeg(QSize(16, 16)).chopped(2), 200, "image/jpeg");
+        response.endless = true;
+        if (announced)
+            response.headers.append(qMakePair(QByteArray("Content-Length"), QByteArray("2147483648")));
+        m_server->route(QStringLiteral("/big.jpg"), response);
+        const QString target = m_folder + QStringLiteral("/big.jpg");
+        if (oldFile)
+            QVERIFY(Test::writeFileBytes(target, "the picture from before"));
+
+        constexpr qint64 limit = 3 * HTTPSocket::ReadBufferSize;
+        HTTPSocket socket;
+        socket.setMaxDownloadSize(limit);
+        Events events(socket);
+        socket.Get(m_server->url(QStringLiteral("/big.jpg")), FolderItem(target));
+        QTRY_VERIFY_WITH_TIMEOUT(events.ended, WaitMs);
+        QCOMPARE(events.order.last(), QStringLiteral("Download"));
+        QCOMPARE(socket.lastErrorCode(), int(HTTPSocket::DownloadTooLarge));
+        // An announced size is refused before any of it is taken; a growing answer at the limit.
+        QVERIFY(events.bytes.isEmpty() || events.bytes.last() <= limit);
+        if (announced)
+            QVERIFY(events.bytes.isEmpty());
+        QCOMPARE(Test::folderEntries(m_folder), oldFile ? QStringList{"big.jpg"} : QStringList());
+        if (oldFile)
+            QCOMPARE(Test::readFileBytes(target), QByteArray("the picture from before"));
+    }
+
+    void aDownloadTakesTheNameOnlyWhenAccepted_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<bool>("oldFile");
+        QTest::newRow("accepted") << 200 << true << false;
+        QTest::newRow("accepted over an old file") << 200 << true << true;
+        QTest::newRow("refused") << 200 << false << false;
+        QTest::newRow("refused, old file kept") << 200 << false << true;
+        QTest::newRow("an error page, refused") << 404 << false << false;
+    }
+
+    void aDownloadTakesTheNameOnlyWhenAccepted()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, accept);
+        QFETCH(bool, oldFile);
+        const QByteArray body = patternBytes(300000);
+        m_server->route(QStringLiteral("/pic.jpg"), Response::page(body, status, "image/jpeg"));
+        const QString target = m_folder + QStringLiteral("/pic.jpg");
+        const QByteArray before("the picture from before");
+        if (oldFile)
+            QVERIFY(Test::writeFileBytes(target, before));
+
+        HTTPSocket socket;
+        Events events(socket);
+        int asked = 0;
+        QString heldFolder;
+        int heldStatus = 0;
+        QByteArray held;
+        QByteArray targetMeanwhile("(none)");
+        socket.AcceptDownload = [&](const QString& path, int answered) {
+            ++asked;
+            heldFolder = QFileInfo(path).absolutePath();
+            heldStatus = answered;
+            held = Test::readFileBytes(path);
+            if (QFile::exists(target))
+                targetMeanwhile = Test::readFileBytes(target);
+            return accept;
+        };
+        socket.Get(m_server->url(QStringLiteral("/pic.jpg")), FolderItem(target));
+        QTRY_VERIFY_WITH_TIMEOUT(events.ended, WaitMs);
+        // The hook saw the whole answer beside the target, which was still as it was.
+        QCOMPARE(asked, 1);
+        QCOMPARE(heldFolder, m_folder);
+        QCOMPARE(heldStatus, status);
+        QVERIFY(held == body);
+        QCOMPARE(targetMeanwhile, oldFile ? before : QByteArray("(none)"));
+        QCOMPARE(events.order.last(), QStringLiteral("Download"));
+        QCOMPARE(events.status, status);
+        QCOMPARE(socket.lastErrorCode(), accept ? int(HTTPSocket::NoError) : int(HTTPSocket::DownloadRefused));
+        QCOMPARE(Test::folderEntries(m_folder), accept || oldFile ? QStringList{"pic.jpg"} : QStringList());
+        if (accept)
+            QVERIFY(Test::readFileBytes(target) == body);
+        else if (oldFile)
+            QCOMPARE(Test::readFileBytes(target), before);
+    }
+
+    void aTargetOfTheLongestNameStillDownloads()
+    {
+        // 255 bytes: the temporary file beside it takes a shorter form of the name.
+        const QString name = QString(251, u'x') + QStringLiteral(".jpg");
+        m_server->route(QStringLiteral("/long.jpg"), Response::page("picture", 200, "image/jpeg"));
+        HTTPSocket socket;
+        Events events(socket);
+        socket.Get(m_server->url(QStringLiteral("/long.jpg")), FolderItem(m_folder + u'/' + name));
+        QTRY_VERIFY_WITH_TIMEOUT(events.ended, WaitMs);
+        QCOMPARE(socket.lastErrorCode(), int(HTTPSocket::NoError));
+        QCOMPARE(Test::folderEntries(m_folder), QStringList{name});
     }
 
     void aFullDiskKeepsNothingUnderTheName()

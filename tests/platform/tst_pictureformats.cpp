@@ -1,29 +1,16 @@
+#include "platform/decodecost.h"
 #include "platform/graphics.h"
 #include "platform/picture.h"
 #include "support/apodsite.h"
+#include "support/costlypictures.h"
 #include "support/testenv.h"
 
 #include <QImageWriter>
 
 using namespace Starwick;
+using namespace Starwick::Test::CostlyPictures;
 
 namespace {
-
-// `jpeg` with the frame header's height and width set to the given ones.
-QByteArray jpegClaiming(QByteArray jpeg, int width, int height)
-{
-    for (qsizetype i = 2; i + 9 < jpeg.size(); ++i) {
-        const auto marker = uchar(jpeg[i + 1]);
-        if (uchar(jpeg[i]) == 0xFF && (marker == 0xC0 || marker == 0xC1 || marker == 0xC2)) {
-            jpeg[i + 5] = char(height >> 8);
-            jpeg[i + 6] = char(height & 0xFF);
-            jpeg[i + 7] = char(width >> 8);
-            jpeg[i + 8] = char(width & 0xFF);
-            return jpeg;
-        }
-    }
-    return {};
-}
 
 QString writePicture(const QImage& image, const char* format, const QString& name)
 {
@@ -57,6 +44,7 @@ private slots:
         QTest::addColumn<QByteArray>("format");
         QTest::addColumn<QSize>("size");
         QTest::newRow("JPEG") << QByteArray("jpeg") << QSize(160, 101);
+        QTest::newRow("progressive JPEG") << QByteArray("progressive") << QSize(640, 480);
         QTest::newRow("PNG") << QByteArray("png") << QSize(284, 710);
         QTest::newRow("GIF") << QByteArray("gif") << QSize(48, 36);
     }
@@ -68,6 +56,8 @@ private slots:
         if (format == "gif") {
             // Qt reads GIF but does not write it.
             QVERIFY(Test::writeFileBytes(path, Test::ApodSite::makeGif(size)));
+        } else if (format == "progressive") {
+            QVERIFY(Test::writeFileBytes(path, progressiveJpeg(gradient(size))));
         } else {
             path = writePicture(gradient(size), format.constData(), QStringLiteral("small.") + format);
         }
@@ -102,11 +92,65 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
+    void refusesWhatWouldCostTooMuchToDecode_data()
+    {
+        // Each file holds enough data for the size its header claims and would be decoded at a
+        // reduced size into a small bitmap; what the decoder holds on the way is what counts.
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray progressive = progressiveJpeg(gradient(QSize(64, 48)));
+        const QByteArray fourFourFour("\x11\x11\x11", 3);
+        const QByteArray fourTwoZero("\x22\x11\x11", 3);
+        QTest::newRow("progressive 20000 x 20000, 4:4:4 (2.4 GB of coefficients)")
+            << padded(jpegSampled(jpegClaiming(progressive, 20000, 20000), fourFourFour), 200 * 1024);
+        QTest::newRow("progressive 20000 x 20000, 4:2:0 (1.2 GB)")
+            << padded(jpegSampled(jpegClaiming(progressive, 20000, 20000), fourTwoZero), 200 * 1024);
+        QTest::newRow("progressive 65500 x 65500 (26 GB)")
+            << padded(jpegSampled(jpegClaiming(progressive, 65500, 65500), fourTwoZero), 1100 * 1024);
+        QTest::newRow("sequential 20000 x 20000, one component per scan") << padded(
+            jpegSampled(jpegClaiming(Test::ApodSite::makeJpeg(QSize(64, 48)), 20000, 20000), fourFourFour, true),
+            200 * 1024);
+        QTest::newRow("a one-pixel GIF on a 16000 x 16000 screen") << gifOnScreen(QSize(16000, 16000));
+        QTest::newRow("a 16-bit PNG of 9000 x 9000 (620 MiB as it decodes)")
+            << png16(Test::ApodSite::makePng(QSize(8, 8)), QSize(9000, 9000));
+    }
+    void refusesWhatWouldCostTooMuchToDecode()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!bytes.isEmpty());
+        const QString path = Test::homePath() + QStringLiteral("/costly");
+        QVERIFY(Test::writeFileBytes(path, bytes));
+        QString error;
+        QVERIFY(!platform::Picture::Open(path, &error));
+        QVERIFY2(error.contains(u"too large to show"), qPrintable(error));
+    }
+
+    void aLargeProgressiveJpegWithinTheBudgetOpens()
+    {
+        // 6000 x 4000 in 4:2:0 keeps 72 MB of coefficients: a large photograph still shows.
+        const QString path = Test::homePath() + QStringLiteral("/wide.jpg");
+        QVERIFY(Test::writeFileBytes(path, progressiveJpeg(gradient(QSize(6000, 4000)))));
+        QString error;
+        const platform::PictureRef picture = platform::Picture::Open(path, &error);
+        QVERIFY2(picture, qPrintable(error));
+        QCOMPARE(QSize(picture->Width(), picture->Height()), QSize(6000, 4000));
+    }
+
+    void aJpegWithDataAfterItsEndOpens_data()
+    {
+        // Phones append a video or other data after the picture's end mark, which is then looked
+        // for from the first scan on, a megabyte at a time.
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray jpeg = Test::ApodSite::makeJpeg(QSize(64, 40));
+        const QByteArray after(200 * 1024, 'v');
+        QTest::newRow("200 KiB after the end") << jpeg + after;
+        const qsizetype toBoundary = platform::JpegScanStart(jpeg) + 1024 * 1024 - 1 - (jpeg.size() - 2);
+        QTest::newRow("an end mark across the first megabyte's end") << padded(jpeg, toBoundary) + after;
+    }
     void aJpegWithDataAfterItsEndOpens()
     {
-        // Phones append a video or other data after the picture's end mark.
+        QFETCH(QByteArray, bytes);
         const QString path = Test::homePath() + QStringLiteral("/motion.jpg");
-        QVERIFY(Test::writeFileBytes(path, Test::ApodSite::makeJpeg(QSize(64, 40)) + QByteArray(200 * 1024, 'v')));
+        QVERIFY(Test::writeFileBytes(path, bytes));
         QString error;
         const platform::PictureRef picture = platform::Picture::Open(path, &error);
         QVERIFY2(picture, qPrintable(error));
