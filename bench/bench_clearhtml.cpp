@@ -123,13 +123,14 @@ double timeDayCuts(const QString& page)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6 / calls;
 }
 
-// The cuts the main window makes of a day page it receives: the picture and its names, the credit
-// and the explanation, with `yield` for its hand-back to the event loop.
+// The cuts the main window makes of a day page it receives: the hidden text once, then the picture
+// and its names, the credit and the explanation, with `yield` for its hand-back to the event loop.
 qsizetype cutDayPage(const QString& page, const std::function<void()>& yield)
 {
-    qsizetype sink = FindDayPicture(page, QStringLiteral("www.star.ucl.ac.uk/~apod")).saveName.size();
-    sink += CutCredits(page, yield).size();
-    sink += CutExplanation(page, yield).size();
+    const VisibleDayText visible = CutHiddenText(page, yield);
+    qsizetype sink = FindDayPicture(page, visible, QStringLiteral("www.star.ucl.ac.uk/~apod")).saveName.size();
+    sink += CutCredits(visible, yield).size();
+    sink += CutExplanation(visible, yield).size();
     return sink;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/daypage.h"
 #include "platform/canvas.h"
 #include "platform/httpsocket.h"
 #include "platform/picture.h"
@@ -145,6 +146,9 @@ private:
 
     /// Counts the day pages received, so that work for an earlier page can tell it is out of date.
     int m_daySerial = 0;
+    /// Globals::DayHTML without its hidden text, cut once when the page arrives: the title, the
+    /// credit and the explanation are all cut from it.
+    VisibleDayText m_dayText;
 
     void BGCanvas_Paint(platform::Graphics& g);
     void Canvas1_Paint(platform::Graphics& g);

@@ -2,6 +2,7 @@
 
 #include <QStringView>
 
+#include <algorithm>
 #include <utility>
 
 namespace Starwick {
@@ -31,12 +32,20 @@ void appendCodePoint(QString& out, char32_t cp)
     }
 }
 
+// How many bytes a decoding loop reads between two reports to its ScanYield.
+constexpr qsizetype kDecodeStep = 64 * 1024;
+
 // Appends `length` bytes as strict UTF-8 (no overlong forms, no surrogates, nothing above
 // U+10FFFF); returns false, with `out` possibly half appended, at the first invalid sequence.
-bool appendUtf8(QString& out, const unsigned char* p, qsizetype length)
+bool appendUtf8(QString& out, const unsigned char* p, qsizetype length, ScanYield& pieces)
 {
     const unsigned char* end = p + length;
+    const unsigned char* reported = p;
     while (p < end) {
+        if (p - reported >= kDecodeStep) {
+            pieces.read(p - reported);
+            reported = p;
+        }
         const unsigned char b = *p;
         if (b < 0x80) {
             out.append(QChar(static_cast<char16_t>(b)));
@@ -79,12 +88,15 @@ bool appendUtf8(QString& out, const unsigned char* p, qsizetype length)
         appendCodePoint(out, cp);
         p += more + 1;
     }
+    pieces.read(p - reported);
     return true;
 }
 
-void appendCp1252(QString& out, const unsigned char* p, qsizetype length)
+void appendCp1252(QString& out, const unsigned char* p, qsizetype length, ScanYield& pieces)
 {
     for (qsizetype i = 0; i < length; ++i) {
+        if (i > 0 && i % kDecodeStep == 0)
+            pieces.read(kDecodeStep);
         const unsigned char b = p[i];
         out.append(QChar(b >= 0x80 && b <= 0x9F ? kCp1252High[b - 0x80] : static_cast<char16_t>(b)));
     }
@@ -92,8 +104,9 @@ void appendCp1252(QString& out, const unsigned char* p, qsizetype length)
 
 } // namespace
 
-QString DecodePageText(const QByteArray& bytes)
+QString DecodePageText(const QByteArray& bytes, const std::function<void()>& yield)
 {
+    ScanYield pieces(yield);
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype size = bytes.size();
     QString out;
@@ -104,10 +117,11 @@ QString DecodePageText(const QByteArray& bytes)
         while (end < size && data[end] != '\n' && data[end] != '\r')
             ++end;
         const qsizetype mark = out.size();
-        if (!appendUtf8(out, data + start, end - start)) {
+        if (!appendUtf8(out, data + start, end - start, pieces)) {
             out.truncate(mark);
-            appendCp1252(out, data + start, end - start);
+            appendCp1252(out, data + start, end - start, pieces);
         }
+        pieces.read(1);
         if (end < size) {
             out.append(QChar(static_cast<char16_t>(data[end]))); // the line end, CR or LF
             ++end;
@@ -121,6 +135,7 @@ QString ClearHTML(QString s, const std::function<void()>& yield)
 {
     // Going on from the removed tag's place gives the same text as searching again from the start
     // after each removal: everything before the removed tag holds no "<".
+    ScanYield pieces(yield);
     const QStringView text(s);
     QString out;
     qsizetype from = 0;
@@ -135,8 +150,7 @@ QString ClearHTML(QString s, const std::function<void()>& yield)
             out.reserve(s.size());
         out.append(text.mid(from, open - from));
         from = close + 1;
-        if (yield)
-            yield();
+        pieces.now();
     }
     if (from == 0)
         out = std::move(s); // no tags: the blanks below are thinned in the text itself
@@ -152,7 +166,12 @@ QString ClearHTML(QString s, const std::function<void()>& yield)
         return c == u' ' || c == u'\n' || c == u'\r';
     };
     qsizetype kept = 0;
+    qsizetype reported = 0;
     for (qsizetype i = 0; i < size; ++kept) {
+        if (i - reported >= ScanYield::kPiece) {
+            pieces.read(i - reported); // `out` is this call's own: nothing else can change it meanwhile
+            reported = i;
+        }
         if (blankAt(i)) {
             i += i + 1 < size && blankAt(i + 1) ? 2 : 1;
             data[kept] = u' ';
@@ -162,6 +181,35 @@ QString ClearHTML(QString s, const std::function<void()>& yield)
     }
     out.truncate(kept);
     return out;
+}
+
+qsizetype FindFirst(QStringView text, const Needle* needles, qsizetype count, qsizetype from, ScanYield& yield)
+{
+    // A needle found in a piece starts in it: each needle's window reaches past the piece's end by
+    // the needle's length less one, so an occurrence across the border counts for the piece where
+    // it starts, as it would in one search of the whole text. Once one is found, the others are
+    // only looked for before it.
+    for (qsizetype piece = std::max<qsizetype>(from, 0); piece < text.size(); piece += ScanYield::kPiece) {
+        qsizetype first = -1; // from the piece's start
+        for (const Needle* needle = needles; needle != needles + count; ++needle) {
+            const qsizetype length = needle->text.size();
+            const qsizetype bound = first < 0 ? ScanYield::kPiece : first; // where an occurrence must start before
+            const QStringView window = text.mid(piece, std::min(text.size() - piece, bound + length - 1));
+            for (qsizetype at = window.indexOf(needle->text, 0, needle->cs); at >= 0 && at < bound;
+                 at = window.indexOf(needle->text, at + 1, needle->cs)) {
+                if (!needle->counts || needle->counts(text, piece + at)) {
+                    first = at;
+                    break;
+                }
+            }
+        }
+        if (first >= 0) {
+            yield.read(first);
+            return piece + first;
+        }
+        yield.read(ScanYield::kPiece);
+    }
+    return -1;
 }
 
 namespace TextOps {
