@@ -376,7 +376,15 @@ QString titleOf(QStringView text, ScanYield& pieces)
         return QString();
     const qsizetype start = open + 3;
     const qsizetype end = FindFirst(text, {{u"<b>"}, {u"</b>"}}, start, pieces);
-    return withoutPathCharacters(text.mid(start, end < 0 ? -1 : end - start).toString()).trimmed();
+    // Trimmed of what is blank in the file name (white space, and control characters, which become
+    // blanks there) before it is copied.
+    auto blank = [](QChar c) { return c.isSpace() || c.unicode() < 0x20 || c.unicode() == 0x7F; };
+    QStringView title = text.mid(start, end < 0 ? -1 : end - start);
+    while (!title.isEmpty() && blank(title.front()))
+        title = title.sliced(1);
+    while (!title.isEmpty() && blank(title.back()))
+        title.chop(1);
+    return withoutPathCharacters(title.toString());
 }
 
 } // namespace

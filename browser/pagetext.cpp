@@ -3,6 +3,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace Starwick {
@@ -133,11 +134,17 @@ QString DecodePageText(const QByteArray& bytes, const std::function<void()>& yie
 
 QString ClearHTML(QString s, const std::function<void()>& yield)
 {
-    // Going on from the removed tag's place gives the same text as searching again from the start
-    // after each removal: everything before the removed tag holds no "<".
+    // The text is taken apart in its own buffer (a copy only when the caller still shares it),
+    // writing behind where it reads, so no second buffer is made. Going on from the removed tag's
+    // place gives the same text as searching again from the start after each removal: everything
+    // before the removed tag holds no "<".
+    if (s.isEmpty())
+        return s;
     ScanYield pieces(yield);
-    const QStringView text(s);
-    QString out;
+    QChar* const data = s.data();
+    const qsizetype size = s.size();
+    const QStringView text(data, size);
+    qsizetype kept = 0;
     qsizetype from = 0;
     for (;;) {
         const qsizetype open = text.indexOf(u'<', from);
@@ -146,41 +153,38 @@ QString ClearHTML(QString s, const std::function<void()>& yield)
         const qsizetype close = text.indexOf(u'>', open);
         if (close < 0)
             break; // a "<" that no ">" follows is text, and so is everything after it
-        if (from == 0)
-            out.reserve(s.size());
-        out.append(text.mid(from, open - from));
+        std::memmove(data + kept, data + from, (open - from) * sizeof(QChar));
+        kept += open - from;
         from = close + 1;
-        pieces.now();
+        pieces.now(); // the buffer is this call's own: nothing can change it meanwhile
     }
-    if (from == 0)
-        out = std::move(s); // no tags: the blanks below are thinned in the text itself
-    else
-        out.append(text.mid(from));
+    std::memmove(data + kept, data + from, (size - from) * sizeof(QChar));
+    const qsizetype length = kept + size - from;
     // Line ends become blanks, then each pair of blanks becomes one, left to right and not again:
     // a run of three or four blanks leaves two. One pass that writes behind where it reads, so a
     // long run costs no more than its length.
-    QChar* const data = out.data();
-    const qsizetype size = out.size();
     auto blankAt = [data](qsizetype i) {
         const QChar c = data[i];
         return c == u' ' || c == u'\n' || c == u'\r';
     };
-    qsizetype kept = 0;
+    kept = 0;
     qsizetype reported = 0;
-    for (qsizetype i = 0; i < size; ++kept) {
+    for (qsizetype i = 0; i < length; ++kept) {
         if (i - reported >= ScanYield::kPiece) {
-            pieces.read(i - reported); // `out` is this call's own: nothing else can change it meanwhile
+            pieces.read(i - reported);
             reported = i;
         }
         if (blankAt(i)) {
-            i += i + 1 < size && blankAt(i + 1) ? 2 : 1;
+            i += i + 1 < length && blankAt(i + 1) ? 2 : 1;
             data[kept] = u' ';
         } else {
             data[kept] = data[i++];
         }
     }
-    out.truncate(kept);
-    return out;
+    s.truncate(kept);
+    if (kept < size / 2)
+        s.squeeze(); // a text kept for long (the explanation) holds no more than it needs
+    return s;
 }
 
 qsizetype FindFirst(QStringView text, const Needle* needles, qsizetype count, qsizetype from, ScanYield& yield)
