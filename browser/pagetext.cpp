@@ -211,7 +211,7 @@ qsizetype FindFirst(QStringView text, const Needle* needles, qsizetype count, qs
             yield.read(first);
             return piece + first;
         }
-        yield.read(ScanYield::kPiece);
+        yield.read(std::min(ScanYield::kPiece, text.size() - piece));
     }
     return -1;
 }
