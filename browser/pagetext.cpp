@@ -134,17 +134,27 @@ QString DecodePageText(const QByteArray& bytes, const std::function<void()>& yie
 
 QString ClearHTML(QString s, const std::function<void()>& yield)
 {
-    // The text is taken apart in its own buffer (a copy only when the caller still shares it),
-    // writing behind where it reads, so no second buffer is made. Going on from the removed tag's
-    // place gives the same text as searching again from the start after each removal: everything
-    // before the removed tag holds no "<".
-    if (s.isEmpty())
-        return s;
+    // Going on from the removed tag's place gives the same text as searching again from the start
+    // after each removal: everything before the removed tag holds no "<". A text the caller hands
+    // over as its only copy is taken apart in its own buffer, writing behind where it reads;
+    // otherwise what is kept is copied into a new buffer, so that only the kept text costs memory.
     ScanYield pieces(yield);
-    QChar* const data = s.data();
-    const qsizetype size = s.size();
-    const QStringView text(data, size);
+    const bool own = s.isDetached();
+    QChar* const ownData = own ? s.data() : nullptr; // no copy: the buffer is s's alone
+    const QStringView text(s);
+    const qsizetype size = text.size();
+    QString out;
     qsizetype kept = 0;
+    auto keep = [&](qsizetype from, qsizetype to) {
+        if (own) {
+            std::memmove(ownData + kept, ownData + from, (to - from) * sizeof(QChar));
+            kept += to - from;
+        } else {
+            if (out.isNull())
+                out.reserve(size);
+            out.append(text.mid(from, to - from));
+        }
+    };
     qsizetype from = 0;
     for (;;) {
         const qsizetype open = text.indexOf(u'<', from);
@@ -153,16 +163,24 @@ QString ClearHTML(QString s, const std::function<void()>& yield)
         const qsizetype close = text.indexOf(u'>', open);
         if (close < 0)
             break; // a "<" that no ">" follows is text, and so is everything after it
-        std::memmove(data + kept, data + from, (open - from) * sizeof(QChar));
-        kept += open - from;
+        keep(from, open);
         from = close + 1;
-        pieces.now(); // the buffer is this call's own: nothing can change it meanwhile
+        pieces.now(); // the text read and the buffer written are this call's own meanwhile
     }
-    std::memmove(data + kept, data + from, (size - from) * sizeof(QChar));
-    const qsizetype length = kept + size - from;
+    if (own) {
+        keep(from, size);
+        s.truncate(kept);
+        out = std::move(s);
+    } else if (from == 0) {
+        out = std::move(s); // no tags: the blanks below are thinned in a copy of the text itself
+    } else {
+        keep(from, size);
+    }
     // Line ends become blanks, then each pair of blanks becomes one, left to right and not again:
     // a run of three or four blanks leaves two. One pass that writes behind where it reads, so a
     // long run costs no more than its length.
+    QChar* const data = out.data();
+    const qsizetype length = out.size();
     auto blankAt = [data](qsizetype i) {
         const QChar c = data[i];
         return c == u' ' || c == u'\n' || c == u'\r';
@@ -181,10 +199,10 @@ QString ClearHTML(QString s, const std::function<void()>& yield)
             data[kept] = data[i++];
         }
     }
-    s.truncate(kept);
+    out.truncate(kept);
     if (kept < size / 2)
-        s.squeeze(); // a text kept for long (the explanation) holds no more than it needs
-    return s;
+        out.squeeze(); // a text kept for long (the explanation) holds no more than it needs
+    return out;
 }
 
 qsizetype FindFirst(QStringView text, const Needle* needles, qsizetype count, qsizetype from, ScanYield& yield)

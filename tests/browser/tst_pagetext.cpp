@@ -107,7 +107,8 @@ private slots:
     }
 
     // Going on from the removed tag's place must give what restarting from the beginning gives,
-    // with one yield per removed tag, on inputs dense in "<", ">" and line breaks.
+    // with one yield per removed tag, on inputs dense in "<", ">" and line breaks, whether the
+    // text is shared with the caller or handed over.
     void clearHTMLMatchesRestartingStripper()
     {
         const QString alphabet = QStringLiteral("<<>>ab /\r\n  ");
@@ -132,7 +133,9 @@ private slots:
             const QString expected = restartingClearHTML(input, &expectedYields);
             int yields = 0;
             const QString actual = ClearHTML(input, [&yields] { ++yields; });
-            if (actual != expected || yields != expectedYields)
+            // Also when the caller hands over its only copy, which is taken apart in place.
+            const QString handedOver = ClearHTML(QString(input.constData(), input.size()));
+            if (actual != expected || yields != expectedYields || handedOver != expected)
                 QFAIL(qPrintable(QStringLiteral("differs on \"%1\"").arg(input.toHtmlEscaped())));
         }
     }
