@@ -23,7 +23,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <utility>
 
 namespace Starwick {
 

@@ -11,7 +11,8 @@ namespace Starwick {
 
 /// Hands control back through a caller's yield during the long scans of a page: once each time the
 /// scans have read a piece of text (kPiece characters or bytes) since the last hand-back, so that
-/// the time between two stays bounded however long the page. A null yield is never called.
+/// the time between two stays bounded however long the page. A null yield is never called. It
+/// keeps a reference to `yield`, which must outlive it.
 class ScanYield
 {
 public:
