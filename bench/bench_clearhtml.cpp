@@ -3,21 +3,24 @@
 // comparison, the stripper that restarts its "<" search from the beginning after every removed tag,
 // at 10 and 100 KiB. Then the day-page cuts on a real-shaped page, and on a real page followed by
 // hostile shapes (openers that never close, closers with no ">" after them) at 2 and 8 MiB: the
-// time per MiB must stay flat as the page grows. Last, the shapes a hostile server can send: an
-// explanation that is one run of line ends and a title that is one run of blanks, from 1 to 30 MiB,
-// through the credit and explanation cuts and the archive line parser, with the process's peak memory after
-// each. Prints figures only.
+// time per MiB must stay flat as the page grows. Last, the shapes a hostile server can send, at 4
+// and 30 MiB: an explanation that is one run of line ends, of blanks, of "<" or of "< ", comments
+// nested in comments, and the real page followed by each hostile shape above, through the cuts the
+// main window makes of a day page (with a yield that only times); and a title of blanks through the
+// archive line parser. For each: the whole time, the yields, the longest stretch between two of
+// them (goal: under half a second at 30 MiB), and the process's peak memory during the call.
+// Prints figures only.
 
 #include "browser/archivepage.h"
 #include "browser/daypage.h"
 #include "browser/pagetext.h"
+#include "support/longstretch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
 #include <functional>
-#include <sys/resource.h>
 
 using namespace Starwick;
 
@@ -120,21 +123,42 @@ double timeDayCuts(const QString& page)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6 / calls;
 }
 
-// Milliseconds for one call of `work` (a single call: the large shapes take long enough alone).
-double timeOnce(const std::function<qsizetype()>& work)
+// The cuts the main window makes of a day page it receives: the hidden text once, then the picture
+// and its names, the credit and the explanation, with `yield` for its hand-back to the event loop.
+qsizetype cutDayPage(const QString& page, const std::function<void()>& yield)
 {
-    QElapsedTimer timer;
-    timer.start();
-    if (work() < 0)
-        std::puts("");
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    const VisibleDayText visible = CutHiddenText(page, yield);
+    qsizetype sink = FindDayPicture(page, visible, QStringLiteral("www.star.ucl.ac.uk/~apod")).saveName.size();
+    sink += CutCredits(visible, yield).size();
+    sink += CutExplanation(visible, yield).size();
+    return sink;
 }
 
-long peakMiB()
+// `bytes` characters of `unit` repeated.
+QString run(QLatin1String unit, qsizetype bytes)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
+    QString out;
+    out.reserve(bytes + unit.size());
+    while (out.size() < bytes)
+        out += unit;
+    out.truncate(bytes);
+    return out;
+}
+
+// One call of `work`, timed by its yields, with the peak memory of the process during it.
+void reportStretches(const char* label, qsizetype bytes,
+                     const std::function<qsizetype(const std::function<void()>&)>& work)
+{
+    Test::YieldStretches stretches;
+    const std::function<void()> yield = [&stretches] { stretches.yielded(); };
+    Test::resetPeakMemory();
+    stretches.start();
+    const qsizetype sink = work(yield);
+    stretches.stop();
+    std::printf("  %-42s %4lld %10.1f %10lld %9.1f %8.0f\n", label, static_cast<long long>(bytes / (1024 * 1024)),
+                stretches.totalMs(), stretches.yields(), stretches.longestMs(), Test::peakMemoryMiB());
+    if (sink < 0)
+        std::puts("");
 }
 
 void report(const char* label, qsizetype bytes, double ms)
@@ -184,21 +208,50 @@ int main(int argc, char* argv[])
             report(label, page.size(), timeDayCuts(page));
         }
     }
-    std::printf("Hostile shapes (one call each; peak memory of the process so far)\n");
-    for (qsizetype mib : {1, 4, 30}) {
+    std::printf("Hostile shapes, one call each (times in ms; \"longest\": between two yields; peak in MiB)\n");
+    std::printf("  %-42s %4s %10s %10s %9s %8s\n", "shape", "MiB", "total", "yields", "longest", "peak");
+    const QString head = QStringLiteral("<b> A Title </b> <br> <b> Image Credit &amp; Copyright: </b> A. Name <p>"
+                                        "<b> Explanation: </b> What");
+    const QString tail = QStringLiteral("happened? <p> <center> <b> Tomorrow's picture: </b>open space<p><hr>");
+    const struct
+    {
+        const char* label;
+        QLatin1String unit;
+        QLatin1String then; // a second half, after a first half of `unit`
+    } explanations[] = {
+        {"explanation of line ends", QLatin1String("\n"), {}},
+        {"explanation of blanks", QLatin1String(" "), {}},
+        {"explanation of < runs", QLatin1String("<"), {}},
+        {"explanation of \"< \" runs", QLatin1String("< "), {}},
+        {"explanation of nested comments", QLatin1String("<!-- "), QLatin1String(" -->")},
+    };
+    for (const auto& shape : explanations) {
+        for (qsizetype mib : {4, 30}) {
+            const qsizetype bytes = mib * 1024 * 1024;
+            const QString page = shape.then.isEmpty()
+                                     ? head + run(shape.unit, bytes) + tail
+                                     : head + run(shape.unit, bytes / 2) + run(shape.then, bytes / 2) + tail;
+            reportStretches(shape.label, bytes, [&](const auto& yield) { return cutDayPage(page, yield); });
+        }
+    }
+    for (const char* shape : {"<script ", "<!-- ", "<title>", "<a href='", "<script </script", "<style </style",
+                              "Credit & Copyright:", "<hr"}) {
+        for (qsizetype mib : {4, 30}) {
+            const qsizetype bytes = mib * 1024 * 1024;
+            const QString page = realPage + run(QLatin1String(shape), bytes - realPage.size());
+            char label[64];
+            std::snprintf(label, sizeof label, "page + \"%s\" repeated", shape);
+            reportStretches(label, bytes, [&](const auto& yield) { return cutDayPage(page, yield); });
+        }
+    }
+    for (qsizetype mib : {4, 30}) {
         const qsizetype bytes = mib * 1024 * 1024;
-        const QString lineEnds = QStringLiteral("<b> Explanation: </b> What") + QString(bytes, u'\n') +
-                                 QStringLiteral("happened? <p> <center> <b> Tomorrow's picture: </b>");
-        double ms = timeOnce([&] { return CutCredits(lineEnds).size() + CutExplanation(lineEnds).size(); });
-        report("explanation of line ends (both cuts)", bytes, ms);
         const QString blanks = QStringLiteral("2023 October 15: <a href=\"ap231015.html\">") + QString(bytes, u' ') +
                                QStringLiteral("</a><br>");
-        ms = timeOnce([&] {
+        reportStretches("archive title of blanks (no yields)", bytes, [&](const auto&) {
             ArchiveLineParser parser(QStringLiteral("www.star.ucl.ac.uk/~apod"));
             return parser.parse(blanks).displayText.size();
         });
-        report("archive title of blanks", bytes, ms);
-        std::printf("  %-40s %8ld MiB\n", "peak memory so far", peakMiB());
     }
     return 0;
 }

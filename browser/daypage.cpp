@@ -24,10 +24,14 @@ bool isAsciiLetter(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-qsizetype skipSpace(QStringView text, qsizetype at)
+qsizetype skipSpace(QStringView text, qsizetype at, ScanYield* pieces = nullptr)
 {
-    while (at < text.size() && text.at(at).isSpace())
+    const qsizetype from = at;
+    while (at < text.size() && text.at(at).isSpace()) {
         ++at;
+        if (pieces && (at - from) % ScanYield::kPiece == 0)
+            pieces->read(ScanYield::kPiece);
+    }
     return at;
 }
 
@@ -36,16 +40,19 @@ qsizetype skipSpace(QStringView text, qsizetype at)
 class ForwardSearch
 {
 public:
-    ForwardSearch(QStringView text, QString marker)
+    /// With `pieces`, a long search is read a piece at a time and tells it what was read.
+    ForwardSearch(QStringView text, QString marker, ScanYield* pieces = nullptr)
         : m_text(text)
         , m_marker(std::move(marker))
+        , m_pieces(pieces)
     {}
 
     qsizetype from(qsizetype at)
     {
         if (m_start < 0 || at < m_start || (m_found >= 0 && m_found < at)) {
             m_start = at;
-            m_found = m_text.indexOf(m_marker, at, Qt::CaseInsensitive);
+            m_found = m_pieces ? FindFirst(m_text, {{m_marker, Qt::CaseInsensitive}}, at, *m_pieces)
+                               : m_text.indexOf(m_marker, at, Qt::CaseInsensitive);
         }
         return m_found;
     }
@@ -53,6 +60,7 @@ public:
 private:
     QStringView m_text;
     QString m_marker;
+    ScanYield* m_pieces;
     qsizetype m_start = -1;
     qsizetype m_found = -1;
 };
@@ -71,36 +79,60 @@ int rawTextElement(QStringView name)
     return -1;
 }
 
+// The last ">" in `text`, or -1, read from the end a piece at a time.
+qsizetype lastTagEnd(QStringView text, ScanYield& pieces)
+{
+    for (qsizetype end = text.size(); end > 0; end -= ScanYield::kPiece) {
+        const qsizetype start = std::max<qsizetype>(0, end - ScanYield::kPiece);
+        const qsizetype at = text.mid(start, end - start).lastIndexOf(u'>');
+        if (at >= 0)
+            return start + at;
+        pieces.read(end - start);
+    }
+    return -1;
+}
+
 // The page without its comments and the content of its script and style elements, which text
 // stripping would otherwise leave standing before the labels. An unclosed comment or element is
 // kept as it stands.
-QString withoutHiddenText(const QString& page)
+QString withoutHiddenText(const QString& page, ScanYield& pieces)
 {
     const QStringView text(page);
     const QLatin1String hidden[] = {QLatin1String("script"), QLatin1String("style")};
-    ForwardSearch commentEnd(text, QStringLiteral("-->"));
-    ForwardSearch elementEnd[] = {{text, QStringLiteral("</script")}, {text, QStringLiteral("</style")}};
+    ForwardSearch commentEnd(text, QStringLiteral("-->"), &pieces);
+    ForwardSearch elementEnd[] = {{text, QStringLiteral("</script"), &pieces},
+                                  {text, QStringLiteral("</style"), &pieces}};
     // A closer with no ">" anywhere after it ends nothing; knowing where the last ">" stands
-    // answers that without a search per opener.
-    const qsizetype lastTagEnd = text.lastIndexOf(u'>');
+    // answers that without a search per opener. Looked for once a closer is found.
+    qsizetype lastGt = -2;
     QString out;
     qsizetype from = 0;
     qsizetype at = 0;
+    qsizetype read = 0;
     while ((at = text.indexOf(u'<', at)) >= 0) {
+        pieces.read(at - read);
+        read = at;
+        // Only "!" can begin a comment, and only a letter that folds to "s" a script or style
+        // (the long s too, as the case-blind comparison folds it).
+        const QChar next = at + 1 < text.size() ? text.at(at + 1) : QChar();
         qsizetype end = -1;
-        if (startsAt(text, at, QLatin1String("<!--"))) {
-            const qsizetype close = commentEnd.from(at + 4);
-            end = close < 0 ? -1 : close + 3;
-        } else {
+        if (next == u'!') {
+            if (startsAt(text, at, QLatin1String("<!--"))) {
+                const qsizetype close = commentEnd.from(at + 4);
+                end = close < 0 ? -1 : close + 3;
+            }
+        } else if (next == u's' || next == u'S' || next == u'\u017F') {
             for (int k = 0; k < 2; ++k) {
                 const qsizetype after = at + 1 + hidden[k].size();
                 if (!startsAt(text, at + 1, hidden[k], Qt::CaseInsensitive) || after >= text.size())
                     continue;
-                const QChar next = text.at(after);
-                if (!next.isSpace() && next != u'>' && next != u'/')
+                const QChar c = text.at(after);
+                if (!c.isSpace() && c != u'>' && c != u'/')
                     continue;
                 const qsizetype close = elementEnd[k].from(after);
-                const qsizetype gt = close < 0 || close > lastTagEnd ? -1 : text.indexOf(u'>', close);
+                if (close >= 0 && lastGt == -2)
+                    lastGt = lastTagEnd(text, pieces);
+                const qsizetype gt = close < 0 || close > lastGt ? -1 : text.indexOf(u'>', close);
                 end = gt < 0 ? -1 : gt + 1;
                 break;
             }
@@ -112,7 +144,7 @@ QString withoutHiddenText(const QString& page)
         if (from == 0)
             out.reserve(page.size());
         out.append(text.mid(from, at - from));
-        from = at = end;
+        from = at = read = end;
     }
     if (from == 0)
         return page; // nothing hidden: the page itself, shared rather than copied
@@ -270,12 +302,15 @@ qsizetype afterCreditLabel(QStringView t, qsizetype at, bool* copyright)
 // Start (0-based) of the credit in the tag-free text `t`, or -1. A label naming the copyright comes
 // first, then a plain label; without a label, the text 20 characters after the first "Credit &
 // Copyright" or 7 after the first "Credit".
-qsizetype creditStart(const QString& t)
+qsizetype creditStart(const QString& t, ScanYield& pieces)
 {
     const QStringView text(t);
-    const QLatin1String credit("Credit");
+    const Needle credit[] = {{u"Credit"}};
+    const qsizetype first = FindFirst(text, credit, 1, 0, pieces);
+    if (first < 0)
+        return -1;
     qsizetype plain = -1;
-    for (qsizetype at = text.indexOf(credit); at >= 0; at = text.indexOf(credit, at + 1)) {
+    for (qsizetype at = first; at >= 0; at = FindFirst(text, credit, 1, at + 1, pieces)) {
         bool copyright = false;
         const qsizetype start = afterCreditLabel(text, at, &copyright);
         if (start >= 0 && copyright)
@@ -285,21 +320,34 @@ qsizetype creditStart(const QString& t)
     }
     if (plain >= 0)
         return plain;
-    const qsizetype withCopyright = text.indexOf(QLatin1String("Credit & Copyright"));
+    const qsizetype withCopyright = FindFirst(text, {{u"Credit & Copyright"}}, first, pieces);
     if (withCopyright >= 0)
         return withCopyright + 20;
-    const qsizetype any = text.indexOf(credit);
-    return any < 0 ? -1 : any + 7;
+    return first + 7;
 }
 
 // What follows a day's explanation on the site's pages, by decade: the label of the next day
-// ("Tomorrow's picture:", on a few pages "Next picture:"), on the first pages the note "We keep an
-// archive ...", and on every page the footer: a rule above the navigation links, then the
-// editors' and NASA's lines.
-const QLatin1String kNextDayLabels[] = {QLatin1String("Tomorrow's picture"), QLatin1String("Tomorrow&#39;s picture"),
-                                        QLatin1String("Tomorrow&rsquo;s picture"), QLatin1String("Next picture:")};
-const QLatin1String kFooterLabels[] = {QLatin1String("Authors & editors"), QLatin1String("Authors &amp; editors"),
-                                       QLatin1String("NASA Official")};
+// ("Tomorrow's picture:", on a few pages "Next picture:", also with a typographic apostrophe), on
+// the first pages the note "We keep an archive ...", and on every page the footer: a rule above
+// the navigation links, then the editors' and NASA's lines. Letter case does not count.
+bool isRule(QStringView text, qsizetype at)
+{
+    const QChar next = at + 3 < text.size() ? text.at(at + 3) : QChar(u'>');
+    return next.isSpace() || next == u'>' || next == u'/';
+}
+
+const Needle kDayTextEnds[] = {
+    {u"Tomorrow's picture", Qt::CaseInsensitive},
+    {u"Tomorrow&#39;s picture", Qt::CaseInsensitive},
+    {u"Tomorrow&rsquo;s picture", Qt::CaseInsensitive},
+    {u"Next picture:", Qt::CaseInsensitive},
+    {u"Tomorrow\u2019s picture", Qt::CaseInsensitive},
+    {u"Authors & editors", Qt::CaseInsensitive},
+    {u"Authors &amp; editors", Qt::CaseInsensitive},
+    {u"NASA Official", Qt::CaseInsensitive},
+    {u"<hr", Qt::CaseInsensitive, isRule}, // last: counts only where the page still has its tags
+};
+constexpr qsizetype kDayTextEndCount = sizeof kDayTextEnds / sizeof kDayTextEnds[0];
 
 // A text fit for a file name: "/" becomes "-", control characters blanks.
 QString withoutPathCharacters(QString text)
@@ -313,33 +361,31 @@ QString withoutPathCharacters(QString text)
     return text;
 }
 
-qsizetype earliest(qsizetype a, qsizetype b)
+// The first label that ends a day's text at or after `from` in `text`, or -1. `rules`: whether a
+// horizontal rule ("<hr") counts, which only the page with its tags can show.
+qsizetype dayTextEnd(QStringView text, qsizetype from, bool rules, ScanYield& pieces)
 {
-    return a < 0 ? b : (b < 0 ? a : std::min(a, b));
+    return FindFirst(text, kDayTextEnds, rules ? kDayTextEndCount : kDayTextEndCount - 1, from, pieces);
 }
 
-// The first label that ends a day's text at or after `from` in `text`, or -1. The next day's label
-// in a typographic apostrophe counts too. `rules`: whether a horizontal rule ("<hr") counts, which
-// only the page with its tags can show.
-qsizetype dayTextEnd(QStringView text, qsizetype from, bool rules)
+// The day's title: the text between the first "<b>" and the next "</b>" (or the next "<b>", or the
+// end), as a file name.
+QString titleOf(QStringView text, ScanYield& pieces)
 {
-    qsizetype end = -1;
-    for (QLatin1String label : kNextDayLabels)
-        end = earliest(end, text.indexOf(label, from, Qt::CaseInsensitive));
-    end = earliest(end, text.indexOf(u"Tomorrow\u2019s picture", from, Qt::CaseInsensitive));
-    for (QLatin1String label : kFooterLabels)
-        end = earliest(end, text.indexOf(label, from, Qt::CaseInsensitive));
-    if (rules) {
-        for (qsizetype at = text.indexOf(QLatin1String("<hr"), from, Qt::CaseInsensitive); at >= 0;
-             at = text.indexOf(QLatin1String("<hr"), at + 3, Qt::CaseInsensitive)) {
-            const QChar next = at + 3 < text.size() ? text.at(at + 3) : QChar(u'>');
-            if (next.isSpace() || next == u'>' || next == u'/') {
-                end = earliest(end, at);
-                break;
-            }
-        }
-    }
-    return end;
+    const qsizetype open = FindFirst(text, {{u"<b>"}}, 0, pieces);
+    if (open < 0)
+        return QString();
+    const qsizetype start = open + 3;
+    const qsizetype end = FindFirst(text, {{u"<b>"}, {u"</b>"}}, start, pieces);
+    // Trimmed of what is blank in the file name (white space, and control characters, which become
+    // blanks there) before it is copied.
+    auto blank = [](QChar c) { return c.isSpace() || c.unicode() < 0x20 || c.unicode() == 0x7F; };
+    QStringView title = text.mid(start, end < 0 ? -1 : end - start);
+    while (!title.isEmpty() && blank(title.front()))
+        title = title.sliced(1);
+    while (!title.isEmpty() && blank(title.back()))
+        title.chop(1);
+    return withoutPathCharacters(title.toString());
 }
 
 // Whether a picture path stays inside the image folder as a server resolves it: its escapes
@@ -370,7 +416,16 @@ bool staysInImageFolder(const QString& rel)
 
 } // namespace
 
-DayPicture FindDayPicture(const QString& dayText, const QString& server)
+VisibleDayText CutHiddenText(const QString& dayText, const std::function<void()>& yield)
+{
+    ScanYield pieces(yield);
+    VisibleDayText visible;
+    visible.text = withoutHiddenText(dayText, pieces);
+    visible.title = titleOf(visible.text, pieces);
+    return visible;
+}
+
+DayPicture FindDayPicture(const QString& dayText, const VisibleDayText& visible, const QString& server)
 {
     DayPicture picture;
     const QStringView reference = pictureReference(dayText);
@@ -378,7 +433,7 @@ DayPicture FindDayPicture(const QString& dayText, const QString& server)
     const QString tail = picture.relativePath.right(5);
     picture.ext = Field(tail, QStringLiteral("."), 2).toLower().trimmed();
     // The extension is cut from the page's own path, which may hold a "/" after its last dot.
-    picture.saveName = DayTitle(dayText) + u'.' + withoutPathCharacters(picture.ext);
+    picture.saveName = DayTitle(visible) + u'.' + withoutPathCharacters(picture.ext);
     if (reference.isNull())
         return picture;
 
@@ -392,6 +447,11 @@ DayPicture FindDayPicture(const QString& dayText, const QString& server)
     picture.cacheName = cacheName;
     picture.url = (QStringLiteral("http://") + server + QStringLiteral("/apod/image/") + rel).trimmed();
     return picture;
+}
+
+DayPicture FindDayPicture(const QString& dayText, const QString& server)
+{
+    return FindDayPicture(dayText, CutHiddenText(dayText), server);
 }
 
 bool IsSafeCacheName(const QString& name)
@@ -408,39 +468,61 @@ bool IsSafeCacheName(const QString& name)
 
 QString DayTitle(const QString& dayText)
 {
-    return withoutPathCharacters(
-               Field(Field(withoutHiddenText(dayText), QStringLiteral("<b>"), 2), QStringLiteral("</b>"), 1))
-        .trimmed();
+    return DayTitle(CutHiddenText(dayText));
+}
+
+QString DayTitle(const VisibleDayText& visible)
+{
+    return visible.title;
 }
 
 QString CutCredits(const QString& dayText, const std::function<void()>& yield)
 {
-    const QString t = ClearHTML(withoutHiddenText(dayText), yield);
-    const qsizetype start = creditStart(t);
+    return CutCredits(CutHiddenText(dayText, yield), yield);
+}
+
+QString CutCredits(const VisibleDayText& visible, const std::function<void()>& yield)
+{
+    // The tag-free text is this call's own: a yield cannot change it, whatever the caller's copy of
+    // the page becomes meanwhile.
+    const QString t = ClearHTML(visible.text, yield);
+    ScanYield pieces(yield);
+    const qsizetype start = creditStart(t, pieces);
     if (start < 0)
         return QString();
-    qsizetype end = t.indexOf(QLatin1String("Explanation"), start);
+    qsizetype end = FindFirst(t, {{u"Explanation"}}, start, pieces);
     if (end < 0)
-        end = dayTextEnd(t, start, false);
-    return t.mid(start, end < 0 ? -1 : end - start).trimmed();
+        end = dayTextEnd(t, start, false, pieces);
+    return QStringView(t).mid(start, end < 0 ? -1 : end - start).trimmed().toString();
 }
 
 QString CutExplanation(const QString& dayText, const std::function<void()>& yield)
 {
-    const QString page = withoutHiddenText(dayText);
+    return CutExplanation(CutHiddenText(dayText, yield), yield);
+}
+
+QString CutExplanation(const VisibleDayText& visible, const std::function<void()>& yield)
+{
+    // A share of the caller's text, which stays as it is here whatever the caller's copy becomes
+    // at a yield.
+    const QString page = visible.text;
     const QStringView text(page);
-    const qsizetype label = text.indexOf(QLatin1String("Explanation:"));
+    ScanYield pieces(yield);
+    const qsizetype label = FindFirst(text, {{u"Explanation:"}}, 0, pieces);
     if (label < 0)
         return QString();
-    qsizetype start = skipSpace(text, label + 12);
+    qsizetype start = skipSpace(text, label + 12, &pieces);
     if (startsAt(text, start, QLatin1String("</b>"), Qt::CaseInsensitive))
         start += 4;
-    qsizetype end = dayTextEnd(text, start, true);
-    // The first pages have no next day's label: their archive note ends the explanation.
-    if (text.indexOf(QLatin1String("Tomorrow's picture"), start, Qt::CaseInsensitive) < 0)
-        end = earliest(end, text.indexOf(QLatin1String("We keep an"), start));
-    const QString explanation = text.mid(start, end < 0 ? -1 : end - start).trimmed().toString();
-    return ClearHTML(explanation, yield);
+    qsizetype end = dayTextEnd(text, start, true, pieces);
+    // The first pages have no next day's label: their archive note ends the explanation. Only a
+    // note before the end found so far can change it.
+    const QStringView beforeEnd = end < 0 ? text : text.left(end + 9);
+    const qsizetype note = FindFirst(beforeEnd, {{u"We keep an"}}, start, pieces);
+    if (note >= 0 && FindFirst(text, {{u"Tomorrow's picture", Qt::CaseInsensitive}}, start, pieces) < 0)
+        end = note;
+    QString explanation = text.mid(start, end < 0 ? -1 : end - start).trimmed().toString();
+    return ClearHTML(std::move(explanation), yield);
 }
 
 } // namespace Starwick

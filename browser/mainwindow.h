@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/daypage.h"
 #include "platform/canvas.h"
 #include "platform/httpsocket.h"
 #include "platform/picture.h"
@@ -145,6 +146,9 @@ private:
 
     /// Counts the day pages received, so that work for an earlier page can tell it is out of date.
     int m_daySerial = 0;
+    /// Globals::DayHTML without its hidden text, cut once when the page arrives: the title, the
+    /// credit and the explanation are all cut from it.
+    VisibleDayText m_dayText;
 
     /// TCPSocket2's look at a downloaded picture before it takes its cache name: only an answer
     /// that opens as a picture is taken. The picture opened waits in m_arrived for the download's

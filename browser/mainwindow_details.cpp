@@ -18,13 +18,14 @@ QString MainWindow::ClearHTML(const QString& text)
     return Starwick::ClearHTML(text, platform::YieldToEventLoop);
 }
 
-// The cuts hand control to the event loop once per tag; when another day was asked for meanwhile
-// (or the window closed), what they found belongs to a day no longer shown and is dropped.
+// The cuts hand control to the event loop once per tag and once per piece of text read; when
+// another day was asked for meanwhile (or the window closed), what they found belongs to a day no
+// longer shown and is dropped. Both read the page as it was cut when it arrived.
 void MainWindow::GetCredits()
 {
     const platform::LongLoopScope scope;
     const int day = m_daySerial;
-    const QString credits = CutCredits(Globals::DayHTML, platform::YieldToEventLoop);
+    const QString credits = CutCredits(m_dayText, platform::YieldToEventLoop);
     if (day != m_daySerial || isClosed())
         return;
     Globals::PageCredits = credits;
@@ -35,7 +36,7 @@ void MainWindow::GetExplanation()
 {
     const platform::LongLoopScope scope;
     const int day = m_daySerial;
-    const QString explanation = CutExplanation(Globals::DayHTML, platform::YieldToEventLoop);
+    const QString explanation = CutExplanation(m_dayText, platform::YieldToEventLoop);
     if (day != m_daySerial || isClosed())
         return;
     Globals::PageExplanation = explanation;

@@ -295,8 +295,18 @@ void MainWindow::TCPSocket3_PageReceived(const QString& /*url*/, int status,
     }
     const platform::LongLoopScope scope;
     // A new day's page: texts still being cut from the page before are out of date from now on.
-    ++m_daySerial;
-    Globals::DayHTML = DecodePageText(content);
+    // The page is read and its hidden text cut once here, handing control back to the event loop
+    // on the way; when another day is asked for (or another page comes) meanwhile, this page is
+    // out of date in turn and is dropped, leaving the window to the newer day.
+    const int day = ++m_daySerial;
+    QString page = DecodePageText(content, platform::YieldToEventLoop);
+    if (day != m_daySerial || isClosed())
+        return;
+    VisibleDayText visible = CutHiddenText(page, platform::YieldToEventLoop);
+    if (day != m_daySerial || isClosed())
+        return;
+    Globals::DayHTML = std::move(page);
+    m_dayText = std::move(visible);
     GetImageURLs();
 }
 
@@ -326,6 +336,7 @@ void MainWindow::showFailedDay(const QString& reason, bool pageCame)
     }
     ++m_daySerial;
     Globals::DayHTML.clear();
+    m_dayText = {};
     Globals::Name.clear();
     Globals::ext.clear();
     Globals::PageCredits.clear();
@@ -343,7 +354,7 @@ void MainWindow::showSelectedTitle()
 
 void MainWindow::GetImageURLs()
 {
-    const DayPicture picture = FindDayPicture(Globals::DayHTML, APODServer());
+    const DayPicture picture = FindDayPicture(Globals::DayHTML, m_dayText, APODServer());
     Globals::ext = picture.ext;
     Globals::Name = picture.saveName;
 

@@ -2,6 +2,8 @@
 
 #include <QStringView>
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace Starwick {
@@ -31,12 +33,20 @@ void appendCodePoint(QString& out, char32_t cp)
     }
 }
 
+// How many bytes a decoding loop reads between two reports to its ScanYield.
+constexpr qsizetype kDecodeStep = 64 * 1024;
+
 // Appends `length` bytes as strict UTF-8 (no overlong forms, no surrogates, nothing above
 // U+10FFFF); returns false, with `out` possibly half appended, at the first invalid sequence.
-bool appendUtf8(QString& out, const unsigned char* p, qsizetype length)
+bool appendUtf8(QString& out, const unsigned char* p, qsizetype length, ScanYield& pieces)
 {
     const unsigned char* end = p + length;
+    const unsigned char* reported = p;
     while (p < end) {
+        if (p - reported >= kDecodeStep) {
+            pieces.read(p - reported);
+            reported = p;
+        }
         const unsigned char b = *p;
         if (b < 0x80) {
             out.append(QChar(static_cast<char16_t>(b)));
@@ -79,12 +89,15 @@ bool appendUtf8(QString& out, const unsigned char* p, qsizetype length)
         appendCodePoint(out, cp);
         p += more + 1;
     }
+    pieces.read(p - reported);
     return true;
 }
 
-void appendCp1252(QString& out, const unsigned char* p, qsizetype length)
+void appendCp1252(QString& out, const unsigned char* p, qsizetype length, ScanYield& pieces)
 {
     for (qsizetype i = 0; i < length; ++i) {
+        if (i > 0 && i % kDecodeStep == 0)
+            pieces.read(kDecodeStep);
         const unsigned char b = p[i];
         out.append(QChar(b >= 0x80 && b <= 0x9F ? kCp1252High[b - 0x80] : static_cast<char16_t>(b)));
     }
@@ -92,8 +105,9 @@ void appendCp1252(QString& out, const unsigned char* p, qsizetype length)
 
 } // namespace
 
-QString DecodePageText(const QByteArray& bytes)
+QString DecodePageText(const QByteArray& bytes, const std::function<void()>& yield)
 {
+    ScanYield pieces(yield);
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype size = bytes.size();
     QString out;
@@ -104,10 +118,11 @@ QString DecodePageText(const QByteArray& bytes)
         while (end < size && data[end] != '\n' && data[end] != '\r')
             ++end;
         const qsizetype mark = out.size();
-        if (!appendUtf8(out, data + start, end - start)) {
+        if (!appendUtf8(out, data + start, end - start, pieces)) {
             out.truncate(mark);
-            appendCp1252(out, data + start, end - start);
+            appendCp1252(out, data + start, end - start, pieces);
         }
+        pieces.read(1);
         if (end < size) {
             out.append(QChar(static_cast<char16_t>(data[end]))); // the line end, CR or LF
             ++end;
@@ -120,9 +135,26 @@ QString DecodePageText(const QByteArray& bytes)
 QString ClearHTML(QString s, const std::function<void()>& yield)
 {
     // Going on from the removed tag's place gives the same text as searching again from the start
-    // after each removal: everything before the removed tag holds no "<".
+    // after each removal: everything before the removed tag holds no "<". A text the caller hands
+    // over as its only copy is taken apart in its own buffer, writing behind where it reads;
+    // otherwise what is kept is copied into a new buffer, so that only the kept text costs memory.
+    ScanYield pieces(yield);
+    const bool own = s.isDetached();
+    QChar* const ownData = own ? s.data() : nullptr; // no copy: the buffer is s's alone
     const QStringView text(s);
+    const qsizetype size = text.size();
     QString out;
+    qsizetype kept = 0;
+    auto keep = [&](qsizetype from, qsizetype to) {
+        if (own) {
+            std::memmove(ownData + kept, ownData + from, (to - from) * sizeof(QChar));
+            kept += to - from;
+        } else {
+            if (out.isNull())
+                out.reserve(size);
+            out.append(text.mid(from, to - from));
+        }
+    };
     qsizetype from = 0;
     for (;;) {
         const qsizetype open = text.indexOf(u'<', from);
@@ -131,37 +163,75 @@ QString ClearHTML(QString s, const std::function<void()>& yield)
         const qsizetype close = text.indexOf(u'>', open);
         if (close < 0)
             break; // a "<" that no ">" follows is text, and so is everything after it
-        if (from == 0)
-            out.reserve(s.size());
-        out.append(text.mid(from, open - from));
+        keep(from, open);
         from = close + 1;
-        if (yield)
-            yield();
+        pieces.now(); // the text read and the buffer written are this call's own meanwhile
     }
-    if (from == 0)
-        out = std::move(s); // no tags: the blanks below are thinned in the text itself
-    else
-        out.append(text.mid(from));
+    if (own) {
+        keep(from, size);
+        s.truncate(kept);
+        out = std::move(s);
+    } else if (from == 0) {
+        out = std::move(s); // no tags: the blanks below are thinned in a copy of the text itself
+    } else {
+        keep(from, size);
+    }
     // Line ends become blanks, then each pair of blanks becomes one, left to right and not again:
     // a run of three or four blanks leaves two. One pass that writes behind where it reads, so a
     // long run costs no more than its length.
     QChar* const data = out.data();
-    const qsizetype size = out.size();
+    const qsizetype length = out.size();
     auto blankAt = [data](qsizetype i) {
         const QChar c = data[i];
         return c == u' ' || c == u'\n' || c == u'\r';
     };
-    qsizetype kept = 0;
-    for (qsizetype i = 0; i < size; ++kept) {
+    kept = 0;
+    qsizetype reported = 0;
+    for (qsizetype i = 0; i < length; ++kept) {
+        if (i - reported >= ScanYield::kPiece) {
+            pieces.read(i - reported);
+            reported = i;
+        }
         if (blankAt(i)) {
-            i += i + 1 < size && blankAt(i + 1) ? 2 : 1;
+            i += i + 1 < length && blankAt(i + 1) ? 2 : 1;
             data[kept] = u' ';
         } else {
             data[kept] = data[i++];
         }
     }
     out.truncate(kept);
+    if (kept < size / 2)
+        out.squeeze(); // a text kept for long (the explanation) holds no more than it needs
     return out;
+}
+
+qsizetype FindFirst(QStringView text, const Needle* needles, qsizetype count, qsizetype from, ScanYield& yield)
+{
+    // A needle found in a piece starts in it: each needle's window reaches past the piece's end by
+    // the needle's length less one, so an occurrence across the border counts for the piece where
+    // it starts, as it would in one search of the whole text. Once one is found, the others are
+    // only looked for before it.
+    for (qsizetype piece = std::max<qsizetype>(from, 0); piece < text.size(); piece += ScanYield::kPiece) {
+        qsizetype first = -1; // from the piece's start
+        for (const Needle* needle = needles; needle != needles + count; ++needle) {
+            const qsizetype length = needle->text.size();
+            const qsizetype bound = first < 0 ? ScanYield::kPiece : first; // where an occurrence must start before
+            const QStringView window = text.mid(piece, std::min(text.size() - piece, bound + length - 1));
+            for (qsizetype at = window.indexOf(needle->text, 0, needle->cs); at >= 0 && at < bound;
+                 at = window.indexOf(needle->text, at + 1, needle->cs)) {
+                if (!needle->counts || needle->counts(text, piece + at)) {
+                    first = at;
+                    break;
+                }
+            }
+        }
+        if (first >= 0) {
+            yield.read(first);
+            return piece + first;
+        }
+        yield.read(std::min(ScanYield::kPiece, text.size() - piece));
+    }
+    return -1;
 }
 
 namespace TextOps {

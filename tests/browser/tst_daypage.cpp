@@ -385,6 +385,36 @@ private slots:
         QCOMPARE(DayTitle(page), day.title);
     }
 
+    // Long pages are read a piece at a time: wherever the border between two pieces falls in the
+    // hidden text or the labels, the cuts give what they give on a short page.
+    void cutsDoNotDependOnPieceBorders()
+    {
+        const QString day = QStringLiteral("<!-- Credit: none --><script>s = 'Explanation: none';</script>\n"
+                                           "<b> Title </b> <b> Image Credit & Copyright: </b> Jane\n"
+                                           "<b> Explanation: </b> Sky <i>and</i> sea. <b> Tomorrow's picture: </b>");
+        const QString credit = CutCredits(day);
+        const QString explanation = CutExplanation(day);
+        const QString title = DayTitle(day);
+        QCOMPARE(credit, QStringLiteral("Jane"));
+        QCOMPARE(explanation, QStringLiteral("Sky and sea. "));
+        QCOMPARE(title, QStringLiteral("Title"));
+        // Every character of the day's markup lands once just before and once just after a border.
+        for (qsizetype lead = ScanYield::kPiece - day.size() - 1; lead <= ScanYield::kPiece + 1; ++lead) {
+            const QString page = QString(lead, u'a') + day;
+            const VisibleDayText visible = CutHiddenText(page);
+            QCOMPARE(DayTitle(visible), title);
+            QCOMPARE(CutExplanation(visible), explanation);
+            QVERIFY2(CutCredits(visible) == credit, qPrintable(QString::number(lead)));
+        }
+        // A script's end is known by the last ">" on the page, looked for from the end a piece at a
+        // time.
+        const QString head = QStringLiteral("<b> Explanation: </b> Sky <script>hidden</script>");
+        for (qsizetype tail = ScanYield::kPiece - 3; tail <= ScanYield::kPiece + 1; ++tail) {
+            const QString explanation = CutExplanation(head + QString(tail, u'a'));
+            QVERIFY(explanation.startsWith(QLatin1String("Sky aaa")));
+        }
+    }
+
     // The fake site's pages, built after the real site's markup (favicon and scripts in the head,
     // the credit forms of every decade, video days, commented-out and explanation references,
     // raw Latin-1 bytes): each gives its day's picture, names and texts.

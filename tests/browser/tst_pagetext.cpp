@@ -3,6 +3,10 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
 using namespace Starwick;
 
 namespace {
@@ -24,6 +28,27 @@ QString restartingClearHTML(QString s, int* removed)
     s.replace(u'\r', u' ');
     s.replace(QStringLiteral("  "), QStringLiteral(" "));
     return s;
+}
+
+// The earliest occurrence at or after `from` of any needle that counts there, one whole search each.
+qsizetype firstByWholeSearches(QStringView text, std::initializer_list<Needle> needles, qsizetype from)
+{
+    qsizetype first = -1;
+    for (const Needle& needle : needles) {
+        for (qsizetype at = text.indexOf(needle.text, from, needle.cs); at >= 0;
+             at = text.indexOf(needle.text, at + 1, needle.cs)) {
+            if (!needle.counts || needle.counts(text, at)) {
+                first = first < 0 ? at : std::min(first, at);
+                break;
+            }
+        }
+    }
+    return first;
+}
+
+bool followedByBlank(QStringView text, qsizetype at)
+{
+    return at + 3 < text.size() && text.at(at + 3) == u' ';
 }
 
 } // namespace
@@ -82,7 +107,8 @@ private slots:
     }
 
     // Going on from the removed tag's place must give what restarting from the beginning gives,
-    // with one yield per removed tag, on inputs dense in "<", ">" and line breaks.
+    // with one yield per removed tag, on inputs dense in "<", ">" and line breaks, whether the
+    // text is shared with the caller or handed over.
     void clearHTMLMatchesRestartingStripper()
     {
         const QString alphabet = QStringLiteral("<<>>ab /\r\n  ");
@@ -107,9 +133,51 @@ private slots:
             const QString expected = restartingClearHTML(input, &expectedYields);
             int yields = 0;
             const QString actual = ClearHTML(input, [&yields] { ++yields; });
-            if (actual != expected || yields != expectedYields)
+            // Also when the caller hands over its only copy, which is taken apart in place.
+            const QString handedOver = ClearHTML(QString(input.constData(), input.size()));
+            if (actual != expected || yields != expectedYields || handedOver != expected)
                 QFAIL(qPrintable(QStringLiteral("differs on \"%1\"").arg(input.toHtmlEscaped())));
         }
+    }
+
+    // Searches read a piece at a time find what one search of the whole text finds, wherever the
+    // needles fall against the border between two pieces, and hand back between the pieces.
+    void findFirstAcrossPieceBorders()
+    {
+        const qsizetype border = ScanYield::kPiece;
+        for (qsizetype shift = -20; shift <= 2; ++shift) {
+            QString text(border + 40, u'x');
+            text.replace(border + shift, 18, QStringLiteral("TOMORROW'S PICTURE"));
+            text.replace(border + 25, 3, QStringLiteral("<hr"));
+            text.replace(border + shift - 4, 3, QStringLiteral("<hr"));
+            int yields = 0;
+            const std::function<void()> yield = [&yields] { ++yields; };
+            // What the pieces find, and what whole searches find.
+            const auto both = [&](std::initializer_list<Needle> needles, qsizetype from) {
+                ScanYield pieces(yield);
+                return std::pair(FindFirst(text, needles, from, pieces), firstByWholeSearches(text, needles, from));
+            };
+            auto [found, expected] = both({{u"Tomorrow's picture", Qt::CaseInsensitive}}, 0);
+            QCOMPARE(found, expected);
+            std::tie(found, expected) = both({{u"Tomorrow's picture", Qt::CaseSensitive}}, 0);
+            QCOMPARE(found, expected);
+            std::tie(found, expected) = both({{u"<hr", Qt::CaseSensitive, followedByBlank}, {u"S PIC"}}, 0);
+            QCOMPARE(found, expected);
+            std::tie(found, expected) =
+                both({{u"<hr", Qt::CaseSensitive, followedByBlank}, {u"TOMORROW"}}, border + shift - 3);
+            QCOMPARE(found, expected);
+            std::tie(found, expected) = both({{u"ROW'S"}, {u"xxxT"}}, border - 30);
+            QCOMPARE(found, expected);
+            yields = 0;
+            std::tie(found, expected) = both({{u"no such text"}}, 0);
+            QCOMPARE(found, expected);
+            QCOMPARE(yields, 1); // the first piece read whole without a find
+        }
+        int yields = 0;
+        const std::function<void()> yield = [&yields] { ++yields; };
+        ScanYield pieces(yield);
+        QCOMPARE(FindFirst(QString(3 * ScanYield::kPiece, u'x'), {{u"y"}}, 0, pieces), -1);
+        QCOMPARE(yields, 3);
     }
 
     void decodePageText_data()
