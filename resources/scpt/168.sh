@@ -156,12 +156,13 @@ WAYLAND_DISPLAY=${WAYLAND_DISPLAY-}")
     return 1
 }
 
-# Whether gsettings now holds $3 under key $2 of schema $1. gsettings prints the value as GVariant
-# text: a string in single quotes, or in double quotes when it holds a single quote, with a
-# backslash before the quote and before a backslash, and escapes for characters it cannot print.
-# Writing to a settings store it cannot reach, gsettings warns and still ends with 0.
+# Ends the script with 4 unless gsettings now holds $3 under key $2 of schema $1: writing to a
+# settings store it cannot reach, gsettings warns and still ends with 0. gsettings prints the value
+# as GVariant text: a string in single quotes, or in double quotes when it holds a single quote,
+# with a backslash before the quote and before a backslash, and escapes for the characters it
+# cannot print.
 held_by_gsettings() {
-    held=$(gsettings get "$1" "$2" 2>/dev/null) || return 1
+    held=$(gsettings get "$1" "$2" 2>/dev/null) || held=
     HELD=$held WANTED=$3 LC_ALL=C awk '
         function utf8(c) {
             if (c < 128) return sprintf("%c", c)
@@ -201,7 +202,7 @@ held_by_gsettings() {
             exit value != ENVIRON["WANTED"]
         }' && return 0
     printf 'starwick: the desktop settings do not hold the picture (%s %s)\n' "$1" "$2" >&2
-    return 1
+    exit 4
 }
 
 # Sets key $2 of schema $1 to $3, and checks that the settings hold it.

@@ -32,7 +32,8 @@ const char* const kEnvironment[] = {"PATH",
                                     "STARWICK_STUB_LOG"};
 
 // The ordinary tools the scripts may call; desktop commands are never among them.
-const char* const kTools[] = {"awk", "cat", "grep", "id", "od", "sed", "setsid", "sleep", "tr", "xdg-user-dir"};
+const char* const kTools[] = {"awk", "cat",    "grep",  "id", "od",          "pgrep",
+                              "sed", "setsid", "sleep", "tr", "xdg-user-dir"};
 
 QString logPath()
 {
@@ -266,6 +267,8 @@ void DesktopRig::arrange(const QStringList& environment, const QStringList& comm
 void DesktopRig::startDesktop(const QString& command)
 {
     QStringList words = command.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (QString& word : words)
+        word.replace(QLatin1String("$WP"), m_picture);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     while (!words.isEmpty() && words.first().contains(QLatin1Char('='))) {
         const QString variable = words.takeFirst();
@@ -298,6 +301,7 @@ void DesktopRig::setWallpaper(const QStringList& environment, const QStringList&
         QVERIFY(QDir().mkpath(QFileInfo(wp).absolutePath()));
         QVERIFY(writeFileBytes(wp, "not really a JPEG"));
     }
+    m_picture = wp;
     arrange(environment, commands);
     if (QTest::currentTestFailed())
         return;

@@ -43,8 +43,9 @@ public:
     /// them; "@socket=path" for a listening socket, "@stale=path" for a socket file nothing listens
     /// on, "@xserver" for a listening X server socket of display xDisplay(); and "&[VAR=value ...]
     /// name [argument ...]" for a running process of that command name (a desktop), with the
-    /// case's environment and those variables. In both, $RUNTIME is XDG_RUNTIME_DIR and $X the
-    /// display number; $PREVIOUS is the process id of a running stand-in for an earlier swaybg.
+    /// case's environment and those variables, where an argument $WP is the picture's path. In
+    /// both lists $RUNTIME is XDG_RUNTIME_DIR and $X the display number; $PREVIOUS is the process
+    /// id of a running stand-in for an earlier swaybg.
     void arrange(const QStringList& environment, const QStringList& commands);
     /// Arranges a case, runs Set with `name` ($HOME the home folder; a bare name is in
     /// imagesFolder(), made unless the case expects status 1) and compares the exit status and the
@@ -60,6 +61,7 @@ private:
 
     QHash<QByteArray, QByteArray> m_savedEnvironment;
     int m_xDisplay = 0;
+    QString m_picture;
     std::vector<std::unique_ptr<QLocalServer>> m_servers;
     std::vector<std::unique_ptr<QProcess>> m_desktops;
     // A stand-in for a swaybg that is already showing a background, which the script ends.
