@@ -11,8 +11,10 @@
 #
 # Exit status: 0 the desktop took the picture; 1 no such picture (the name was refused); 2 this
 # desktop cannot be told or its tool is missing; 3 the desktop is not running the part that shows
-# its picture (no compositor, no desktop manager); 4 and above the desktop refused the picture:
-# its tool's own status when that is 4 or more, else 4.
+# its picture (no compositor, no desktop manager, no settings service, no X server); 4 and above
+# the desktop refused the picture, or its settings do not hold it afterwards: its tool's own
+# status when that is 4 or more, else 4. A tool that reports success is not taken at its word
+# where the desktop can be asked what it now holds.
 #
 # The name, the path and the URI only ever travel as quoted arguments. The one place a value is
 # written into a text that another program interprets (Plasma's desktop script) takes the URI,
@@ -84,65 +86,197 @@ file_uri() {
 
 # have, family and detect_desktop come from desktop.sh, which runs ahead of this script.
 
+# Whether something listens on the Unix socket $1 ("@name" for an abstract one). A socket file left
+# behind by a compositor or X server that has ended takes no connection, and is no sign of one.
+listening() {
+    # Without the kernel's socket table the socket cannot be told from a stale one: its tool will.
+    [ -r /proc/net/unix ] || return 0
+    SOCKET=$1 LC_ALL=C awk '
+        # Num RefCount Protocol Flags Type St Inode Path; a listening socket has flag 00010000.
+        NR > 1 && $4 == "00010000" {
+            n = length(ENVIRON["SOCKET"]) + 1
+            if (length($0) > n && substr($0, length($0) - n + 1) == " " ENVIRON["SOCKET"])
+                found = 1
+        }
+        END { exit !found }' /proc/net/unix
+}
+
+# Whether the X server that DISPLAY names runs. Only a local server can be looked for; one over the
+# network is left to the tool that talks to it.
+x_server_runs() {
+    case ${DISPLAY-} in
+    '') return 1 ;;
+    :* | unix:*) ;;
+    *) return 0 ;;
+    esac
+    number=${DISPLAY#*:}
+    number=${number%%.*}
+    listening "/tmp/.X11-unix/X$number" || listening "@/tmp/.X11-unix/X$number"
+}
+
+# The display a process runs on, from its environment $1 (one VAR=value a line): DISPLAY without
+# its screen number (":0" and "unix:0.0" are one display), else WAYLAND_DISPLAY.
+display_in() {
+    printf '%s\n' "$1" | LC_ALL=C awk '
+        /^DISPLAY=/ && x == "" {
+            x = substr($0, 9)
+            sub(/^unix:/, ":", x)
+            if (match(x, /:[0-9]+\.[0-9]+$/)) sub(/\.[0-9]+$/, "", x)
+            if (x == "") x = "-"
+        }
+        /^WAYLAND_DISPLAY=/ && w == "" { w = substr($0, 17) }
+        END { if (x != "" && x != "-") print "x11 " x; else if (w != "") print "wayland " w }'
+}
+
+# A file of NUL-separated entries (a process's arguments or environment), one entry a line; a line
+# break inside an entry becomes \001, so that no entry can pass for two.
+entries() {
+    tr '\000\n' '\n\001' <"$1" 2>/dev/null
+}
+
+# Whether a process of this user whose command name is $1 runs on this session's display; when $2 is
+# given, only one started with exactly that argument counts. Each process's own arguments and
+# environment are read, so that neither another user's nor another display's desktop passes, nor a
+# process whose arguments merely hold the words (a picture named "pcmanfm --desktop x.jpg").
+runs_here() {
+    uid=$(id -u)
+    here=$(display_in "DISPLAY=${DISPLAY-}
+WAYLAND_DISPLAY=${WAYLAND_DISPLAY-}")
+    for dir in /proc/[0-9]*; do
+        { read -r comm <"$dir/comm"; } 2>/dev/null || continue
+        [ "$comm" = "$1" ] || continue
+        owner=$(sed -n 's/^Uid:[[:space:]]*\([0-9]*\).*/\1/p' "$dir/status" 2>/dev/null)
+        [ "$owner" = "$uid" ] || continue
+        # The first argument is the program (or, for a script, its interpreter).
+        if [ -n "${2-}" ]; then
+            entries "$dir/cmdline" | sed 1d | grep -Fqx -e "$2" || continue
+        fi
+        [ "$(display_in "$(entries "$dir/environ")")" = "$here" ] && return 0
+    done
+    return 1
+}
+
+# Ends the script with 4 unless gsettings now holds $3 under key $2 of schema $1: writing to a
+# settings store it cannot reach, gsettings warns and still ends with 0. gsettings prints the value
+# as GVariant text: a string in single quotes, or in double quotes when it holds a single quote,
+# with a backslash before the quote and before a backslash, and escapes for the characters it
+# cannot print.
+held_by_gsettings() {
+    held=$(gsettings get "$1" "$2" 2>/dev/null) || held=
+    HELD=$held WANTED=$3 LC_ALL=C awk '
+        function utf8(c) {
+            if (c < 128) return sprintf("%c", c)
+            if (c < 2048) return sprintf("%c%c", 192 + int(c / 64), 128 + c % 64)
+            if (c < 65536)
+                return sprintf("%c%c%c", 224 + int(c / 4096), 128 + int(c / 64) % 64, 128 + c % 64)
+            return sprintf("%c%c%c%c", 240 + int(c / 262144), 128 + int(c / 4096) % 64,
+                           128 + int(c / 64) % 64, 128 + c % 64)
+        }
+        BEGIN {
+            s = ENVIRON["HELD"]
+            n = length(s)
+            q = substr(s, 1, 1)
+            if (n < 2 || (q != "\047" && q != "\"") || substr(s, n, 1) != q) exit 1
+            hex = "0123456789abcdef"
+            value = ""
+            for (i = 2; i < n; i++) {
+                c = substr(s, i, 1)
+                if (c != "\\") { value = value c; continue }
+                c = substr(s, ++i, 1)
+                if (c == "a") value = value "\a"
+                else if (c == "b") value = value "\b"
+                else if (c == "f") value = value "\f"
+                else if (c == "n") value = value "\n"
+                else if (c == "r") value = value "\r"
+                else if (c == "t") value = value "\t"
+                else if (c == "v") value = value "\v"
+                else if (c == "u" || c == "U") {
+                    digits = c == "u" ? 4 : 8
+                    code = 0
+                    for (j = 1; j <= digits; j++)
+                        code = code * 16 + index(hex, tolower(substr(s, i + j, 1))) - 1
+                    i += digits
+                    value = value utf8(code)
+                } else value = value c
+            }
+            exit value != ENVIRON["WANTED"]
+        }' && return 0
+    printf 'starwick: the desktop settings do not hold the picture (%s %s)\n' "$1" "$2" >&2
+    exit 4
+}
+
+# Sets key $2 of schema $1 to $3, and checks that the settings hold it.
+set_by_gsettings() {
+    gsettings set "$1" "$2" "$3" || return
+    held_by_gsettings "$1" "$2" "$3"
+}
+
 set_gnome() {
     have gsettings || unsupported "gsettings is missing"
-    gsettings set org.gnome.desktop.background picture-uri "$URI" || return
+    set_by_gsettings org.gnome.desktop.background picture-uri "$URI" || return
     # Since GNOME 42 the dark style shows only picture-uri-dark; older versions lack the key.
-    gsettings set org.gnome.desktop.background picture-uri-dark "$URI" 2>/dev/null || :
+    if gsettings set org.gnome.desktop.background picture-uri-dark "$URI" 2>/dev/null; then
+        held_by_gsettings org.gnome.desktop.background picture-uri-dark "$URI"
+    fi
 }
 
 set_cinnamon() {
     have gsettings || unsupported "gsettings is missing"
-    gsettings set org.cinnamon.desktop.background picture-uri "$URI"
+    set_by_gsettings org.cinnamon.desktop.background picture-uri "$URI"
 }
 
 set_mate() {
     have gsettings || unsupported "gsettings is missing"
-    gsettings set org.mate.background picture-filename "$WP"
+    set_by_gsettings org.mate.background picture-filename "$WP"
 }
 
-# Every backdrop property Xfce keeps, one per monitor and workspace. A fresh install has none
-# yet: then one is made for each connected output, or, when the outputs cannot be listed, for the
-# monitor xfdesktop names "screen" then.
+# Xfce keeps one backdrop per monitor and workspace, and shows on each connected output the one of
+# its name; a monitor it cannot name is "screen". Every image property the channel already holds is
+# set (some may belong to monitors not connected now), and so is the one of workspace 0, and of
+# every workspace already listed, on each connected output and on "screen". xfconf-query with -n
+# makes a property that does not exist yet and sets one that does.
 set_xfce() {
     have xfconf-query || unsupported "xfconf-query is missing"
-    props=$(xfconf-query -c xfce4-desktop -p /backdrop -l 2>/dev/null | grep -E '/(last-image|image-path)$')
-    if [ -n "$props" ]; then
-        status=0
-        while IFS= read -r prop; do
-            xfconf-query -c xfce4-desktop -p "$prop" -s "$WP" || status=$?
-        done <<EOF
-$props
-EOF
-        return "$status"
-    fi
+    runs_here xfdesktop || not_running "xfdesktop is not running on this display"
+    # Without its settings service xfconf-query can list no channel.
+    xfconf-query -l >/dev/null 2>&1 || not_running "the Xfce settings service cannot be reached"
+    props=$(xfconf-query -c xfce4-desktop -p /backdrop -l 2>/dev/null | grep -E '^/backdrop/.*/(last-image|image-path)$')
     outputs=
     if have xrandr; then
         outputs=$(xrandr --query 2>/dev/null | awk '$2 == "connected" { print $1 }')
     fi
-    [ -n "$outputs" ] || outputs=screen
+    workspaces=$(printf '%s\n' "$props" | sed -n 's|.*/workspace\([0-9][0-9]*\)/.*|\1|p')
+    wanted=$(
+        printf '%s\n' "$props"
+        for output in $outputs screen; do
+            for workspace in 0 $workspaces; do
+                printf '/backdrop/screen0/monitor%s/workspace%s/last-image\n' "$output" "$workspace"
+            done
+        done
+    )
     status=0
-    for output in $outputs; do
-        xfconf-query -c xfce4-desktop -p "/backdrop/screen0/monitor$output/workspace0/last-image" \
-            -n -t string -s "$WP" || status=$?
-    done
+    # Each property once, in the order first named.
+    while IFS= read -r prop; do
+        xfconf-query -c xfce4-desktop -p "$prop" -n -t string -s "$WP" || status=$?
+    done <<PROPS
+$(printf '%s\n' "$wanted" | awk 'NF && !seen[$0]++')
+PROPS
     return "$status"
 }
 
-# Plasma 5.7 and later. plasma-apply-wallpaperimage refuses paths holding a single quote and
-# drops backslashes; the desktop script through D-Bus takes any path, and sets the picture on
-# every desktop.
+# Plasma 5.7 and later, through the desktop script that plasmashell runs on D-Bus: it sets the
+# picture on every desktop. Plasma reads Image as a URL and decodes it, so it is given the
+# percent-encoded URI (plasma-apply-wallpaperimage would pass the raw name, and a name holding
+# "%20", "#" or "?" would name another file). The URI holds no quote, backslash or line break, so
+# it stands in the script's string as it is. A Plasma without desktops throws, and so fails.
 set_kde() {
-    case $WP in
-    *\'* | *\\*) ;;
-    *)
-        if have plasma-apply-wallpaperimage && plasma-apply-wallpaperimage "$WP" >/dev/null; then
-            return 0
-        fi
-        ;;
-    esac
-    have dbus-send || unsupported "neither plasma-apply-wallpaperimage nor dbus-send works here"
+    have dbus-send || unsupported "dbus-send is missing"
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.kde.plasmashell 2>/dev/null | grep -q 'boolean true' ||
+        not_running "plasmashell is not running"
     script='var all = desktops();
+if (all.length == 0)
+    throw new Error("no desktop to set");
 for (var i = 0; i < all.length; i++) {
     var d = all[i];
     d.wallpaperPlugin = "org.kde.image";
@@ -153,23 +287,27 @@ for (var i = 0; i < all.length; i++) {
         org.kde.PlasmaShell.evaluateScript "string:$script" >/dev/null
 }
 
+# Without its desktop running, pcmanfm-qt becomes the only instance itself, keeps nothing and ends
+# with 0. The mode is always one that shows a picture: a desktop whose mode is "none" would keep the
+# name and show nothing. "stretch" is LXQt's own default, and every pcmanfm-qt takes it (1.2 ignores
+# "zoom").
 set_lxqt() {
     have pcmanfm-qt || unsupported "pcmanfm-qt is missing"
-    pcmanfm-qt --set-wallpaper="$WP" --wallpaper-mode=zoom
+    runs_here pcmanfm-qt --desktop || not_running "the pcmanfm-qt desktop is not running on this display"
+    pcmanfm-qt --set-wallpaper="$WP" --wallpaper-mode=stretch
 }
 
 set_lxde() {
     have pcmanfm || unsupported "pcmanfm is missing"
-    # Without its desktop running, pcmanfm answers with a dialog that waits for the user and then
-    # reports success.
-    have pgrep || unsupported "pgrep is missing"
-    pgrep -u "$(id -u)" -f '(^|/)pcmanfm (.* )?--desktop( |$)' >/dev/null ||
-        not_running "the pcmanfm desktop is not running"
+    # Without its desktop running on this display, pcmanfm answers with a dialog that waits for
+    # the user and then reports success.
+    runs_here pcmanfm --desktop || not_running "the pcmanfm desktop is not running on this display"
     pcmanfm --set-wallpaper "$WP"
 }
 
 # sway and other wlroots compositors: a new swaybg comes up first and the previous one goes about
 # a second later, so the screen never shows bare. (`swaymsg output * bg` can freeze the session.)
+# swaybg is started in a session of its own where setsid is at hand, as it outlives the script.
 set_wlroots() {
     have swaybg || unsupported "swaybg is missing"
     socket=${WAYLAND_DISPLAY:-wayland-0}
@@ -180,9 +318,13 @@ set_wlroots() {
         socket=$XDG_RUNTIME_DIR/$socket
         ;;
     esac
-    [ -S "$socket" ] || not_running "no compositor at $socket"
+    listening "$socket" || not_running "no compositor at $socket"
     previous=$(ps -u "$(id -u)" -o pid= -o comm= 2>/dev/null | awk '$2 == "swaybg" { print $1 }')
-    swaybg -i "$WP" -m fill >/dev/null 2>&1 </dev/null &
+    if have setsid; then
+        setsid swaybg -i "$WP" -m fill >/dev/null 2>&1 </dev/null &
+    else
+        swaybg -i "$WP" -m fill >/dev/null 2>&1 </dev/null &
+    fi
     started=$!
     sleep 1
     # A swaybg that could not show the picture has ended by now.
@@ -197,6 +339,7 @@ set_wlroots() {
 }
 
 set_x11() {
+    x_server_runs || not_running "no X server at DISPLAY '${DISPLAY-}'"
     if have feh; then
         feh --bg-fill "$WP"
     elif have xwallpaper; then

@@ -52,17 +52,21 @@ void setPicturesFolder(const QByteArray& value)
                                  "XDG_PICTURES_DIR=\"" + value + "\"\n"));
 }
 
-// A stand-in for gsettings that writes each call's arguments, one line per call, each argument in
-// brackets, and ends with `exitCode`; a negative one never ends.
+// A stand-in for gsettings that writes each set call's arguments, one line per call, each argument
+// in brackets, keeps the value and ends with `exitCode`, or never ends when that is negative; get
+// prints the value kept (the script reads each key back).
 void installFakeGsettings(int exitCode)
 {
     const QString bin = Test::homePath() + QStringLiteral("/bin");
     QDir().mkpath(bin);
     QFile tool(bin + QStringLiteral("/gsettings"));
     QVERIFY(tool.open(QIODevice::WriteOnly));
-    tool.write("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> \"$HOME/gsettings.log\"\n"
-               "echo >> \"$HOME/gsettings.log\"\n" +
-               (exitCode < 0 ? QByteArray("exec sleep 1000\n") : "exit " + QByteArray::number(exitCode) + "\n"));
+    tool.write(
+        "#!/bin/sh\nif [ \"$1\" = get ]; then printf \"'%s'\\n\" \"$(cat \"$HOME/gsettings.$2.$3\")\"; exit 0; fi\n"
+        "for a in \"$@\"; do printf '[%s]' \"$a\"; done >> \"$HOME/gsettings.log\"\n"
+        "echo >> \"$HOME/gsettings.log\"\n" +
+        (exitCode < 0 ? QByteArray("exec sleep 1000\n")
+                      : "printf '%s' \"$4\" > \"$HOME/gsettings.$2.$3\"\nexit " + QByteArray::number(exitCode) + "\n"));
     tool.close();
     QVERIFY(tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }

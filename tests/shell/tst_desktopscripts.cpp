@@ -1,18 +1,10 @@
 #include "platform/scripts.h"
 #include "shell/desktopscripts.h"
+#include "support/desktoprig.h"
 #include "support/testenv.h"
 
-#include <QDir>
-#include <QFile>
-#include <QLocalServer>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTimer>
-#include <QUrl>
-
-#include <functional>
-#include <unistd.h>
 
 namespace Starwick {
 
@@ -20,17 +12,16 @@ using platform::ScriptParameter;
 using platform::ScriptService;
 using ParameterList = QList<ScriptParameter>;
 
-// Runs the two desktop scripts for real, with stand-ins for the desktops' own commands placed
-// first on PATH: each stand-in appends its name and arguments to a log. The PATH holds nothing
-// else but links to the few ordinary tools the scripts use, so no real desktop command is reached.
+// Runs the two desktop scripts for real, with stand-ins for the desktops' own commands (see
+// support/desktoprig.h). The stand-ins here do what the desktop asks; those that fail, linger or lie
+// are in tst_wallpaperfailures.cpp.
 class TestDesktopScripts : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void init() { m_rig.init(); }
+    void cleanup() { m_rig.cleanup(); }
 
     void runnersPassParameters_data();
     void runnersPassParameters();
@@ -44,135 +35,8 @@ private slots:
     void opensWallpaperSettings();
 
 private:
-    QString stubs() const { return Test::homePath() + QStringLiteral("/stubs"); }
-    QString logPath() const { return Test::homePath() + QStringLiteral("/stub.log"); }
-    QString imagesFolder() const { return Test::homePath() + QStringLiteral("/Pictures/Starwick Images"); }
-    QString runtimeFolder() const { return Test::homePath() + QStringLiteral("/.runtime"); }
-    void writeStub(const QString& name, const QByteArray& output = {}, const QByteArray& tail = {});
-    QStringList loggedCalls() const;
-    int runAndWait(const std::function<void()>& start);
-
-    QHash<QByteArray, QByteArray> m_savedEnvironment;
+    Test::DesktopRig m_rig;
 };
-
-namespace {
-
-const char* const kEnvironment[] = {"PATH",
-                                    "XDG_CURRENT_DESKTOP",
-                                    "XDG_SESSION_DESKTOP",
-                                    "DESKTOP_SESSION",
-                                    "KDE_FULL_SESSION",
-                                    "KDE_SESSION_VERSION",
-                                    "SWAYSOCK",
-                                    "WAYLAND_DISPLAY",
-                                    "DISPLAY",
-                                    "STARWICK_STUB_LOG"};
-
-// The ordinary tools the scripts may call; desktop commands are never among them.
-const char* const kTools[] = {"awk", "cat", "grep", "id", "od", "sed", "sleep", "tr", "xdg-user-dir"};
-
-// One call as logged, with text between the "…" marks left open.
-bool callMatches(const QString& call, const QString& pattern)
-{
-    const QStringList parts = pattern.split(QChar(0x2026));
-    if (parts.size() == 1)
-        return call == pattern;
-    if (!call.startsWith(parts.first()) || !call.endsWith(parts.last()))
-        return false;
-    qsizetype at = parts.first().size();
-    for (qsizetype i = 1; i + 1 < parts.size(); ++i) {
-        at = call.indexOf(parts.at(i), at);
-        if (at < 0)
-            return false;
-        at += parts.at(i).size();
-    }
-    return at <= call.size() - parts.last().size();
-}
-
-QString encodedUri(const QString& path)
-{
-    return QStringLiteral("file://") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
-}
-
-} // namespace
-
-void TestDesktopScripts::initTestCase()
-{
-    for (const char* name : kEnvironment) {
-        if (qEnvironmentVariableIsSet(name))
-            m_savedEnvironment.insert(name, qgetenv(name));
-    }
-}
-
-void TestDesktopScripts::init()
-{
-    Test::clearHome();
-    QVERIFY(QDir().mkpath(stubs()));
-    QVERIFY(QDir().mkpath(imagesFolder() + QStringLiteral("/a")));
-    // Files a bad name could reach if it were not refused.
-    for (const QString& bait :
-         {imagesFolder() + QStringLiteral("/a/b"), Test::homePath() + QStringLiteral("/Pictures/x")}) {
-        QVERIFY(Test::writeFileBytes(bait, QByteArray()));
-    }
-    for (const char* tool : kTools) {
-        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(tool));
-        if (!found.isEmpty())
-            QFile::link(found, stubs() + QLatin1Char('/') + QString::fromLatin1(tool));
-    }
-    for (const char* name : kEnvironment)
-        qunsetenv(name);
-    qputenv("PATH", QFile::encodeName(stubs()));
-    qputenv("STARWICK_STUB_LOG", QFile::encodeName(logPath()));
-    ScriptService::instance()->clearRecentRuns();
-}
-
-void TestDesktopScripts::cleanup()
-{
-    for (const char* name : kEnvironment) {
-        if (m_savedEnvironment.contains(name))
-            qputenv(name, m_savedEnvironment.value(name));
-        else
-            qunsetenv(name);
-    }
-}
-
-void TestDesktopScripts::writeStub(const QString& name, const QByteArray& output, const QByteArray& tail)
-{
-    const QString path = stubs() + QLatin1Char('/') + name;
-    QFile stub(path);
-    QVERIFY(stub.open(QIODevice::WriteOnly));
-    // Each call is its name and its arguments in brackets, ended by a record separator; then the
-    // stand-in prints its output and runs its tail (how it fails or lingers).
-    stub.write("#!/bin/sh\n"
-               "{ printf '%s' \"${0##*/}\"; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; printf '\\036'; }"
-               " >> \"$STARWICK_STUB_LOG\"\n"
-               "[ -f \"$0.out\" ] && cat \"$0.out\"\n"
-               "[ -f \"$0.tail\" ] && . \"$0.tail\"\n"
-               "exit 0\n");
-    stub.close();
-    QVERIFY(stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    if (!output.isEmpty())
-        QVERIFY(Test::writeFileBytes(path + QStringLiteral(".out"), output));
-    if (!tail.isEmpty())
-        QVERIFY(Test::writeFileBytes(path + QStringLiteral(".tail"), tail + '\n'));
-}
-
-QStringList TestDesktopScripts::loggedCalls() const
-{
-    QFile log(logPath());
-    if (!log.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(log.readAll()).split(QChar(0x1e), Qt::SkipEmptyParts);
-}
-
-int TestDesktopScripts::runAndWait(const std::function<void()>& start)
-{
-    QSignalSpy finished(ScriptService::instance(), &ScriptService::finished);
-    start();
-    if (finished.isEmpty() && !finished.wait(30000))
-        return -100;
-    return finished.first().at(2).toInt();
-}
 
 void TestDesktopScripts::runnersPassParameters_data()
 {
@@ -205,7 +69,7 @@ void TestDesktopScripts::runnersPassParameters()
     QFETCH(ParameterList, expected);
 
     QSignalSpy finished(ScriptService::instance(), &ScriptService::finished);
-    runAndWait([&] { setPicture ? SetDTPic(parameters) : OpenDTPrefs(parameters); });
+    m_rig.runAndWait([&] { setPicture ? SetDTPic(parameters) : OpenDTPrefs(parameters); });
     const QList<platform::ScriptRun> runs = ScriptService::instance()->recentRuns();
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs.first().scriptId, scriptId);
@@ -215,7 +79,7 @@ void TestDesktopScripts::runnersPassParameters()
     QCOMPARE(finished.first().at(0).toInt(), scriptId);
     QCOMPARE(finished.first().at(1).toStringList(), runs.first().arguments());
     QVERIFY(finished.first().at(2).toInt() != 0);
-    QVERIFY(loggedCalls().isEmpty());
+    QVERIFY(m_rig.loggedCalls().isEmpty());
 }
 
 void TestDesktopScripts::runnerReadsAShortenedListSafely()
@@ -223,7 +87,7 @@ void TestDesktopScripts::runnerReadsAShortenedListSafely()
     // An event handled while the runner hands control back empties the caller's list.
     QVariantList parameters{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")};
     QTimer::singleShot(0, this, [&parameters] { parameters.clear(); });
-    runAndWait([&] { SetDTPic(parameters); });
+    m_rig.runAndWait([&] { SetDTPic(parameters); });
     const QList<platform::ScriptRun> runs = ScriptService::instance()->recentRuns();
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs.first().arguments(), QStringList{QStringLiteral("first")});
@@ -231,7 +95,7 @@ void TestDesktopScripts::runnerReadsAShortenedListSafely()
 
 void TestDesktopScripts::missingScriptReportsNotRun()
 {
-    QCOMPARE(runAndWait([] { platform::ScriptExecute(170); }), ScriptService::kNotRun);
+    QCOMPARE(m_rig.runAndWait([] { platform::ScriptExecute(170); }), ScriptService::kNotRun);
     QCOMPARE(ScriptService::instance()->runningCount(), 0);
 }
 
@@ -262,11 +126,11 @@ void TestDesktopScripts::aScriptThatDoesNotEndIsEndedWithAllItStarted()
     QFETCH(bool, atQuit);
     // The desktop's tool never answers, and what it started ignores SIGTERM.
     qputenv("XDG_CURRENT_DESKTOP", "GNOME");
-    writeStub(QStringLiteral("gsettings"), {},
-              "/bin/sh -c 'trap \"\" TERM; echo $$ > \"$STARWICK_STUB_LOG.child\"; exec sleep 1000' &\n"
-              "echo $$ > \"$STARWICK_STUB_LOG.tool\"\n"
-              "sleep 1000");
-    const QString wp = imagesFolder() + QStringLiteral("/ap241220.png");
+    m_rig.writeStub(QStringLiteral("gsettings"), {},
+                    "/bin/sh -c 'trap \"\" TERM; echo $$ > \"$STARWICK_STUB_LOG.child\"; exec sleep 1000' &\n"
+                    "echo $$ > \"$STARWICK_STUB_LOG.tool\"\n"
+                    "sleep 1000");
+    const QString wp = m_rig.imagesFolder() + QStringLiteral("/ap241220.png");
     QVERIFY(Test::writeFileBytes(wp, "not really a PNG"));
     ScriptService* service = ScriptService::instance();
     service->setTimeLimit(atQuit ? 60000 : 1500);
@@ -274,8 +138,9 @@ void TestDesktopScripts::aScriptThatDoesNotEndIsEndedWithAllItStarted()
     const platform::ScriptHandle handle = platform::StartParamScript(SetDTPicScript);
     platform::AddStringScriptParam(handle, wp);
     platform::CompleteParamScriptExecute(handle);
-    const auto pidIn = [this](const char* suffix) {
-        return Test::readFileBytes(logPath() + QLatin1String(suffix)).trimmed().toLongLong();
+    const QString log = qEnvironmentVariable("STARWICK_STUB_LOG");
+    const auto pidIn = [&log](const char* suffix) {
+        return Test::readFileBytes(log + QLatin1String(suffix)).trimmed().toLongLong();
     };
     QTRY_VERIFY(stillRuns(pidIn(".tool")) && stillRuns(pidIn(".child")));
     const qint64 tool = pidIn(".tool");
@@ -296,118 +161,107 @@ void TestDesktopScripts::aScriptThatDoesNotEndIsEndedWithAllItStarted()
 void TestDesktopScripts::setsWallpaper_data()
 {
     QTest::addColumn<QStringList>("environment");
-    // "name", "name=output", "name!shell text it ends with", or "@socket=path" for a listening
-    // socket; $RUNTIME is XDG_RUNTIME_DIR here and in the environment.
-    QTest::addColumn<QStringList>("commands");
-    QTest::addColumn<QString>("name"); // $HOME the home folder
+    QTest::addColumn<QStringList>("commands"); // as DesktopRig::arrange() takes them
+    QTest::addColumn<QString>("name");         // $HOME the home folder
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("calls"); // $WP the picture's path, $URI its file URI
 
-    const QString gnome = QStringLiteral("gsettings [set] [org.gnome.desktop.background] [picture-uri] [$URI]");
-    const QString gnomeDark =
-        QStringLiteral("gsettings [set] [org.gnome.desktop.background] [picture-uri-dark] [$URI]");
+    const QString background = QStringLiteral("org.gnome.desktop.background");
+    const QStringList gnome =
+        Test::gsettingsCalls(background, QStringLiteral("picture-uri"), QStringLiteral("$URI")) +
+        Test::gsettingsCalls(background, QStringLiteral("picture-uri-dark"), QStringLiteral("$URI"));
     const QString awkward = QStringLiteral("M31 & \"friends\" #2 100% it's $(id) `x` \\n;.jpg");
-    const QStringList everything{QStringLiteral("gsettings"),  QStringLiteral("plasma-apply-wallpaperimage"),
-                                 QStringLiteral("dbus-send"),  QStringLiteral("xfconf-query"),
-                                 QStringLiteral("pcmanfm-qt"), QStringLiteral("pcmanfm"),
-                                 QStringLiteral("swaybg"),     QStringLiteral("feh")};
+    const QStringList everything{Test::gsettingsStore(),
+                                 QStringLiteral("plasma-apply-wallpaperimage"),
+                                 Test::plasmaBus(),
+                                 QStringLiteral("xfconf-query"),
+                                 QStringLiteral("pcmanfm-qt"),
+                                 QStringLiteral("pcmanfm"),
+                                 QStringLiteral("swaybg"),
+                                 QStringLiteral("feh")};
 
     QTest::newRow("GNOME sets both keys to an encoded URI")
-        << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=GNOME")} << QStringList{QStringLiteral("gsettings")}
-        << awkward << 0 << QStringList{gnome, gnomeDark};
+        << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=GNOME")} << QStringList{Test::gsettingsStore()} << awkward
+        << 0 << gnome;
     QTest::newRow("Ubuntu's GNOME") << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=ubuntu:GNOME")}
-                                    << QStringList{QStringLiteral("gsettings")} << QStringLiteral("m42.jpg") << 0
-                                    << QStringList{gnome, gnomeDark};
+                                    << QStringList{Test::gsettingsStore()} << QStringLiteral("m42.jpg") << 0 << gnome;
     QTest::newRow("Budgie before GNOME") << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=Budgie:GNOME")}
-                                         << QStringList{QStringLiteral("gsettings")} << QStringLiteral("m42.jpg") << 0
-                                         << QStringList{gnome, gnomeDark};
-    QTest::newRow("KDE through plasma-apply-wallpaperimage")
-        << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=KDE")}
-        << QStringList{QStringLiteral("plasma-apply-wallpaperimage"), QStringLiteral("dbus-send")}
-        << QStringLiteral("m42 big.jpg") << 0 << QStringList{QStringLiteral("plasma-apply-wallpaperimage [$WP]")};
-    QTest::newRow("KDE with a quote in the name takes the desktop script")
-        << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=KDE")}
-        << QStringList{QStringLiteral("plasma-apply-wallpaperimage"), QStringLiteral("dbus-send")} << awkward << 0
-        << QStringList{QStringLiteral("dbus-send [--session] [--print-reply] [--dest=org.kde.plasmashell] "
-                                      "[--type=method_call] [/PlasmaShell] [org.kde.PlasmaShell.evaluateScript] "
-                                      "[string:var all = desktops();…d.wallpaperPlugin = \"org.kde.image\";…"
-                                      "d.writeConfig(\"Image\", \"$URI\");\n}]")};
-    const QString kdeScript =
-        QStringLiteral("dbus-send [--session] [--print-reply] [--dest=org.kde.plasmashell] [--type=method_call] "
-                       "[/PlasmaShell] [org.kde.PlasmaShell.evaluateScript] [string:var all = desktops();…"
-                       "d.writeConfig(\"Image\", \"$URI\");\n}]");
-    QTest::newRow("KDE with a backslash in the name takes the desktop script")
-        << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=KDE")}
-        << QStringList{QStringLiteral("plasma-apply-wallpaperimage"), QStringLiteral("dbus-send")}
-        << QStringLiteral("a\\b.jpg") << 0 << QStringList{kdeScript};
+                                         << QStringList{Test::gsettingsStore()} << QStringLiteral("m42.jpg") << 0
+                                         << gnome;
+    QTest::newRow("GNOME before 42, without the dark key")
+        << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=GNOME")}
+        << QStringList{QStringLiteral("gsettings!case $3 in *-dark) exit 1 ;; esac; ") + Test::gsettingsStore().mid(10)}
+        << QStringLiteral("m42.jpg") << 0
+        << Test::gsettingsCalls(background, QStringLiteral("picture-uri"), QStringLiteral("$URI")) +
+               QStringList{gnome.at(2)};
+    QTest::newRow("KDE sets every desktop through its desktop script")
+        << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=KDE")} << everything << awkward << 0
+        << QStringList{Test::plasmaQuestion(), Test::plasmaScriptCall()};
     QTest::newRow("KDE whose desktop script fails")
         << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=KDE")}
-        << QStringList{QStringLiteral("plasma-apply-wallpaperimage"), QStringLiteral("dbus-send!exit 1")}
-        << QStringLiteral("a\\b.jpg") << 4 << QStringList{kdeScript};
+        << QStringList{QStringLiteral("dbus-send=   boolean true\n"), QStringLiteral("+dbus-send.tail=exit 1")}
+        << QStringLiteral("m42.jpg") << 4 << QStringList{Test::plasmaQuestion(), Test::plasmaScriptCall()};
     QTest::newRow("KDE session without the desktop variable")
-        << QStringList{QStringLiteral("KDE_FULL_SESSION=true")}
-        << QStringList{QStringLiteral("plasma-apply-wallpaperimage")} << QStringLiteral("m42.jpg") << 0
-        << QStringList{QStringLiteral("plasma-apply-wallpaperimage [$WP]")};
-    const QString xfceList = QStringLiteral("xfconf-query [-c] [xfce4-desktop] [-p] [/backdrop] [-l]");
-    QTest::newRow("Xfce sets every listed property")
-        << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=XFCE")}
-        << QStringList{QStringLiteral("xfconf-query=/backdrop/screen0/monitorVirtual1/workspace0/color-style\n"
+        << QStringList{QStringLiteral("KDE_FULL_SESSION=true")} << everything << QStringLiteral("m42.jpg") << 0
+        << QStringList{Test::plasmaQuestion(), Test::plasmaScriptCall()};
+
+    const QStringList xfce{QStringLiteral("XDG_CURRENT_DESKTOP=XFCE"), QStringLiteral("DISPLAY=:0")};
+    const QString xfdesktop = QStringLiteral("&xfdesktop");
+    const QStringList xfceLists{QStringLiteral("xfconf-query [-l]"),
+                                QStringLiteral("xfconf-query [-c] [xfce4-desktop] [-p] [/backdrop] [-l]")};
+    const auto xfceSet = [](const QString& monitor, const QString& workspace = QStringLiteral("workspace0")) {
+        return QStringLiteral("xfconf-query [-c] [xfce4-desktop] [-p] [/backdrop/screen0/%1/%2/last-image] [-n] [-t] "
+                              "[string] [-s] [$WP]")
+            .arg(monitor, workspace);
+    };
+    QTest::newRow("Xfce sets every listed property and those of each workspace on the screen")
+        << xfce
+        << QStringList{xfdesktop,
+                       QStringLiteral("xfconf-query=/backdrop/screen0/monitorVirtual1/workspace0/color-style\n"
                                       "/backdrop/screen0/monitorVirtual1/workspace0/last-image\n"
                                       "/backdrop/screen0/monitoreDP-1/workspace1/last-image\n"
                                       "/backdrop/screen0/monitor0/image-path\n")}
         << QStringLiteral("m42.jpg") << 0
-        << QStringList{xfceList,
-                       QStringLiteral("xfconf-query [-c] [xfce4-desktop] [-p] "
-                                      "[/backdrop/screen0/monitorVirtual1/workspace0/last-image] [-s] [$WP]"),
-                       QStringLiteral("xfconf-query [-c] [xfce4-desktop] [-p] "
-                                      "[/backdrop/screen0/monitoreDP-1/workspace1/last-image] [-s] [$WP]"),
-                       QStringLiteral("xfconf-query [-c] [xfce4-desktop] [-p] [/backdrop/screen0/monitor0/image-path] "
-                                      "[-s] [$WP]")};
+        << xfceLists + QStringList{xfceSet(QStringLiteral("monitorVirtual1")),
+                                   xfceSet(QStringLiteral("monitoreDP-1"), QStringLiteral("workspace1")),
+                                   QStringLiteral("xfconf-query [-c] [xfce4-desktop] [-p] "
+                                                  "[/backdrop/screen0/monitor0/image-path] [-n] [-t] [string] [-s] "
+                                                  "[$WP]"),
+                                   xfceSet(QStringLiteral("monitorscreen")),
+                                   xfceSet(QStringLiteral("monitorscreen"), QStringLiteral("workspace1"))};
     QTest::newRow("Xfce without properties makes one per connected output")
-        << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=XFCE")}
-        << QStringList{QStringLiteral("xfconf-query"),
+        << xfce
+        << QStringList{xfdesktop, QStringLiteral("xfconf-query"),
                        QStringLiteral("xrandr=Screen 0: minimum 8 x 8, current 4480 x 1440\n"
                                       "eDP-1 connected primary 1920x1080+0+0 (normal) 344mm x 194mm\n"
                                       "HDMI-1 disconnected (normal left inverted right x axis y axis)\n"
                                       "DP-2 connected 2560x1440+1920+0 (normal) 597mm x 336mm\n")}
         << QStringLiteral("m42.jpg") << 0
-        << QStringList{xfceList, QStringLiteral("xrandr [--query]"),
-                       QStringLiteral("xfconf-query [-c] [xfce4-desktop] [-p] "
-                                      "[/backdrop/screen0/monitoreDP-1/workspace0/last-image] [-n] [-t] [string] "
-                                      "[-s] [$WP]"),
-                       QStringLiteral("xfconf-query [-c] [xfce4-desktop] [-p] "
-                                      "[/backdrop/screen0/monitorDP-2/workspace0/last-image] [-n] [-t] [string] "
-                                      "[-s] [$WP]")};
-    const QString xfceScreen = QStringLiteral("xfconf-query [-c] [xfce4-desktop] [-p] "
-                                              "[/backdrop/screen0/monitorscreen/workspace0/last-image] [-n] [-t] "
-                                              "[string] [-s] [$WP]");
+        << xfceLists + QStringList{QStringLiteral("xrandr [--query]"), xfceSet(QStringLiteral("monitoreDP-1")),
+                                   xfceSet(QStringLiteral("monitorDP-2")), xfceSet(QStringLiteral("monitorscreen"))};
     QTest::newRow("Xfce without properties or xrandr makes the one xfdesktop reads")
-        << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=XFCE")} << QStringList{QStringLiteral("xfconf-query")}
-        << QStringLiteral("m42.jpg") << 0 << QStringList{xfceList, xfceScreen};
-    QTest::newRow("Xfce whose xfconf-query fails")
-        << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=XFCE")} << QStringList{QStringLiteral("xfconf-query!exit 1")}
-        << QStringLiteral("m42.jpg") << 4 << QStringList{xfceList, xfceScreen};
+        << xfce << QStringList{xfdesktop, QStringLiteral("xfconf-query")} << QStringLiteral("m42.jpg") << 0
+        << xfceLists + QStringList{xfceSet(QStringLiteral("monitorscreen"))};
+    QTest::newRow("Xfce whose xfconf-query refuses the value")
+        << xfce << QStringList{xfdesktop, QStringLiteral("xfconf-query!case \" $* \" in *\" -s \"*) exit 5 ;; esac")}
+        << QStringLiteral("m42.jpg") << 5 << xfceLists + QStringList{xfceSet(QStringLiteral("monitorscreen"))};
     QTest::newRow("Cinnamon") << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=X-Cinnamon")} << everything
                               << QStringLiteral("m42.jpg") << 0
-                              << QStringList{QStringLiteral(
-                                     "gsettings [set] [org.cinnamon.desktop.background] [picture-uri] [$URI]")};
+                              << Test::gsettingsCalls(QStringLiteral("org.cinnamon.desktop.background"),
+                                                      QStringLiteral("picture-uri"), QStringLiteral("$URI"));
     QTest::newRow("MATE takes a path") << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=MATE")} << everything
                                        << awkward << 0
-                                       << QStringList{QStringLiteral(
-                                              "gsettings [set] [org.mate.background] [picture-filename] [$WP]")};
-    QTest::newRow("LXQt") << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=LXQt")} << everything
-                          << QStringLiteral("m42.jpg") << 0
-                          << QStringList{QStringLiteral("pcmanfm-qt [--set-wallpaper=$WP] [--wallpaper-mode=zoom]")};
-    const QString lxdeDesktop = QStringLiteral("pgrep [-u] [$UID] [-f] [(^|/)pcmanfm (.* )?--desktop( |$)]");
+                                       << Test::gsettingsCalls(QStringLiteral("org.mate.background"),
+                                                               QStringLiteral("picture-filename"),
+                                                               QStringLiteral("$WP"));
+    QTest::newRow("LXQt, in a mode that shows the picture")
+        << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=LXQt"), QStringLiteral("DISPLAY=:0")}
+        << everything + QStringList{QStringLiteral("&pcmanfm-qt --desktop --profile=lxqt")} << QStringLiteral("m42.jpg")
+        << 0 << QStringList{QStringLiteral("pcmanfm-qt [--set-wallpaper=$WP] [--wallpaper-mode=stretch]")};
     QTest::newRow("LXDE by its session name")
-        << QStringList{QStringLiteral("DESKTOP_SESSION=LXDE")} << everything + QStringList{QStringLiteral("pgrep")}
-        << QStringLiteral("m42.jpg") << 0
-        << QStringList{lxdeDesktop, QStringLiteral("pcmanfm [--set-wallpaper] [$WP]")};
-    // pcmanfm would answer with a dialog that waits for the user.
-    QTest::newRow("LXDE without the pcmanfm desktop")
-        << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=LXDE")}
-        << QStringList{QStringLiteral("pcmanfm"), QStringLiteral("pgrep!exit 1")} << QStringLiteral("m42.jpg") << 3
-        << QStringList{lxdeDesktop};
+        << QStringList{QStringLiteral("DESKTOP_SESSION=LXDE"), QStringLiteral("DISPLAY=:0.0")}
+        << everything + QStringList{QStringLiteral("&DISPLAY=:0 pcmanfm --desktop --profile LXDE")}
+        << QStringLiteral("m42.jpg") << 0 << QStringList{QStringLiteral("pcmanfm [--set-wallpaper] [$WP]")};
     const QStringList sway{QStringLiteral("XDG_CURRENT_DESKTOP=sway"), QStringLiteral("WAYLAND_DISPLAY=wayland-1")};
     const QString swaybg = QStringLiteral("swaybg [-i] [$WP] [-m] [fill]");
     // A swaybg that shows the picture stays on after the script's second of waiting.
@@ -427,24 +281,25 @@ void TestDesktopScripts::setsWallpaper_data()
     QTest::newRow("sway whose swaybg ends at once")
         << sway << QStringList{QStringLiteral("@socket=$RUNTIME/wayland-1"), QStringLiteral("swaybg!exit 1")}
         << QStringLiteral("m42.jpg") << 4 << QStringList{swaybg};
+    const QStringList x11{QStringLiteral("DISPLAY=:$X")};
     QTest::newRow("plain X11 with feh, the name intact")
-        << QStringList{QStringLiteral("DISPLAY=:0")}
-        << QStringList{QStringLiteral("feh"), QStringLiteral("xwallpaper"), QStringLiteral("gsettings")} << awkward << 0
-        << QStringList{QStringLiteral("feh [--bg-fill] [$WP]")};
+        << x11
+        << QStringList{QStringLiteral("@xserver"), QStringLiteral("feh"), QStringLiteral("xwallpaper"),
+                       QStringLiteral("gsettings")}
+        << awkward << 0 << QStringList{QStringLiteral("feh [--bg-fill] [$WP]")};
     QTest::newRow("plain X11 without feh")
-        << QStringList{QStringLiteral("DISPLAY=:0")}
-        << QStringList{QStringLiteral("xwallpaper"), QStringLiteral("nitrogen")} << QStringLiteral("m42.jpg") << 0
-        << QStringList{QStringLiteral("xwallpaper [--zoom] [$WP]")};
+        << QStringList{QStringLiteral("DISPLAY=unix:$X.0")}
+        << QStringList{QStringLiteral("@xserver"), QStringLiteral("xwallpaper"), QStringLiteral("nitrogen")}
+        << QStringLiteral("m42.jpg") << 0 << QStringList{QStringLiteral("xwallpaper [--zoom] [$WP]")};
     QTest::newRow("no desktop at all") << QStringList{} << everything << QStringLiteral("m42.jpg") << 2
                                        << QStringList{};
     QTest::newRow("GNOME without gsettings")
         << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=GNOME")} << QStringList{QStringLiteral("feh")}
         << QStringLiteral("m42.jpg") << 2 << QStringList{};
 
-    const QStringList x11{QStringLiteral("DISPLAY=:0")};
     QTest::newRow("a full path is used as given")
-        << x11 << QStringList{QStringLiteral("feh")} << QStringLiteral("$HOME/Starwick Images/m42.jpg") << 0
-        << QStringList{QStringLiteral("feh [--bg-fill] [$WP]")};
+        << x11 << QStringList{QStringLiteral("@xserver"), QStringLiteral("feh")}
+        << QStringLiteral("$HOME/Starwick Images/m42.jpg") << 0 << QStringList{QStringLiteral("feh [--bg-fill] [$WP]")};
     QTest::newRow("refuses a full path naming no file")
         << x11 << everything << QStringLiteral("$HOME/Pictures/Starwick Images/absent.jpg") << 1 << QStringList{};
     const char* const refused[][2] = {
@@ -464,55 +319,7 @@ void TestDesktopScripts::setsWallpaper()
     QFETCH(int, exitCode);
     QFETCH(QStringList, calls);
 
-    name.replace(QLatin1String("$HOME"), Test::homePath());
-    const QString wp = name.startsWith(QLatin1Char('/')) ? name : imagesFolder() + QLatin1Char('/') + name;
-    if (exitCode != 1) {
-        QVERIFY(QDir().mkpath(QFileInfo(wp).absolutePath()));
-        QVERIFY(Test::writeFileBytes(wp, "not really a JPEG"));
-    }
-    QVERIFY(QDir().mkpath(runtimeFolder()));
-    QLocalServer compositor;
-    // A stand-in for a swaybg that is already showing a background.
-    QProcess previous;
-    for (QString command : commands) {
-        command.replace(QLatin1String("$RUNTIME"), runtimeFolder());
-        if (command.startsWith(QLatin1String("@socket="))) {
-            QVERIFY(compositor.listen(command.mid(8)));
-            continue;
-        }
-        if (command.contains(QLatin1String("$PREVIOUS"))) {
-            previous.start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
-            QVERIFY(previous.waitForStarted());
-            command.replace(QLatin1String("$PREVIOUS"), QString::number(previous.processId()));
-        }
-        const qsizetype bang = command.indexOf(QLatin1Char('!'));
-        if (bang >= 0) {
-            writeStub(command.left(bang), {}, command.mid(bang + 1).toUtf8());
-            continue;
-        }
-        const qsizetype equals = command.indexOf(QLatin1Char('='));
-        writeStub(command.left(equals), equals < 0 ? QByteArray() : command.mid(equals + 1).toUtf8());
-    }
-    for (QString variable : environment) {
-        variable.replace(QLatin1String("$RUNTIME"), runtimeFolder());
-        const qsizetype equals = variable.indexOf(QLatin1Char('='));
-        qputenv(variable.left(equals).toUtf8(), variable.mid(equals + 1).toUtf8());
-    }
-
-    QCOMPARE(runAndWait([&] { SetDTPic({name}); }), exitCode);
-
-    const QStringList logged = loggedCalls();
-    QCOMPARE(logged.size(), calls.size());
-    for (qsizetype i = 0; i < calls.size(); ++i) {
-        const QString pattern = QString(calls.at(i))
-                                    .replace(QLatin1String("$WP"), wp)
-                                    .replace(QLatin1String("$URI"), encodedUri(wp))
-                                    .replace(QLatin1String("$UID"), QString::number(getuid()));
-        QVERIFY2(callMatches(logged.at(i), pattern),
-                 qPrintable(logged.at(i) + QStringLiteral("\n  expected ") + pattern));
-    }
-    if (previous.state() != QProcess::NotRunning)
-        QVERIFY2(previous.waitForFinished(10000), "the previous swaybg was ended");
+    m_rig.setWallpaper(environment, commands, name, exitCode, calls);
 }
 
 void TestDesktopScripts::opensWallpaperSettings_data()
@@ -544,20 +351,20 @@ void TestDesktopScripts::opensWallpaperSettings()
 
     for (const char* command : {"gnome-control-center", "unity-control-center", "systemsettings", "kcmshell5",
                                 "xfdesktop-settings", "mate-appearance-properties", "swaybg"})
-        writeStub(QString::fromLatin1(command));
+        m_rig.writeStub(QString::fromLatin1(command));
     for (const QString& variable : environment) {
         const qsizetype equals = variable.indexOf(QLatin1Char('='));
         qputenv(variable.left(equals).toUtf8(), variable.mid(equals + 1).toUtf8());
     }
 
-    QCOMPARE(runAndWait([] { OpenDTPrefs({}); }), call.isEmpty() ? 1 : 0);
+    QCOMPARE(m_rig.runAndWait([] { OpenDTPrefs({}); }), call.isEmpty() ? 1 : 0);
     if (call.isEmpty()) {
-        QVERIFY(loggedCalls().isEmpty());
+        QVERIFY(m_rig.loggedCalls().isEmpty());
         return;
     }
     // The settings program runs on after the script has ended.
-    QTRY_VERIFY_WITH_TIMEOUT(!loggedCalls().isEmpty(), 30000);
-    QCOMPARE(loggedCalls(), QStringList{call});
+    QTRY_VERIFY_WITH_TIMEOUT(!m_rig.loggedCalls().isEmpty(), 30000);
+    QCOMPARE(m_rig.loggedCalls(), QStringList{call});
 }
 
 } // namespace Starwick
