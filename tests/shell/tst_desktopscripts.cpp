@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <csignal>
 #include <functional>
 #include <unistd.h>
 
@@ -38,6 +39,7 @@ private slots:
     void missingScriptReportsNotRun();
     void aScriptThatDoesNotEndIsEndedWithAllItStarted_data();
     void aScriptThatDoesNotEndIsEndedWithAllItStarted();
+    void aScriptThatEndsWithinTheGraceAtQuitKeepsWhatItStarted();
     void setsWallpaper_data();
     void setsWallpaper();
     void opensWallpaperSettings_data();
@@ -291,6 +293,38 @@ void TestDesktopScripts::aScriptThatDoesNotEndIsEndedWithAllItStarted()
     }
     QTRY_VERIFY(!stillRuns(tool));
     QTRY_VERIFY(!stillRuns(child));
+}
+
+// A script still running at quit that then ends by itself (sway's, which waits a second for
+// swaybg to come up) leaves the daemon it started running, as it would without the quit.
+void TestDesktopScripts::aScriptThatEndsWithinTheGraceAtQuitKeepsWhatItStarted()
+{
+    qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+    writeStub(QStringLiteral("gsettings"), {},
+              "if [ ! -e \"$STARWICK_STUB_LOG.daemon\" ]; then\n"
+              "    sleep 1000 >/dev/null 2>&1 </dev/null &\n"
+              "    echo $! > \"$STARWICK_STUB_LOG.daemon\"\n"
+              "    sleep 0.5\n"
+              "fi");
+    const QString wp = imagesFolder() + QStringLiteral("/ap241220.png");
+    QVERIFY(Test::writeFileBytes(wp, "not really a PNG"));
+    ScriptService* service = ScriptService::instance();
+    const platform::ScriptHandle handle = platform::StartParamScript(SetDTPicScript);
+    platform::AddStringScriptParam(handle, wp);
+    platform::CompleteParamScriptExecute(handle);
+    const QString daemonLog = logPath() + QStringLiteral(".daemon");
+    QTRY_VERIFY(Test::readFileBytes(daemonLog).endsWith('\n'));
+    const qint64 daemon = Test::readFileBytes(daemonLog).trimmed().toLongLong();
+    QCOMPARE(service->runningCount(), 1);
+
+    qWarning("%s",
+             qPrintable(QString::fromLocal8Bit(Test::readFileBytes(QStringLiteral("/proc/%1/stat").arg(daemon)))));
+    delete service;
+    qWarning("%s",
+             qPrintable(QString::fromLocal8Bit(Test::readFileBytes(QStringLiteral("/proc/%1/stat").arg(daemon)))));
+    const bool kept = stillRuns(daemon);
+    ::kill(pid_t(daemon), SIGKILL);
+    QVERIFY(kept);
 }
 
 void TestDesktopScripts::setsWallpaper_data()
