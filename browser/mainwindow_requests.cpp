@@ -18,17 +18,12 @@
 #include "shell/settings.h"
 #include "shell/windowmenuitem.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <unistd.h>
 #include <utility>
 
 namespace Starwick {
@@ -88,23 +83,6 @@ QString pictureFailureText(const platform::HTTPSocket& socket)
     if (socket.lastErrorCode() == platform::HTTPSocket::DownloadTooLarge)
         return StatusText::pictureTooLargeToFetch(platform::Picture::kMaxFileBytes);
     return StatusText::requestFailed(StatusText::Request::Picture, socket.lastErrorCode());
-}
-
-// Why no file can be made at `path`, in the system's words, or empty when one can. The socket
-// prepares a download's target before anything is sent and tells only that it could not.
-QString cannotMakeFileReason(const QString& path)
-{
-    if (path.isEmpty())
-        return QString();
-    if (QFileInfo(path).isDir())
-        return qt_error_string(EISDIR);
-    QByteArray probe = QFile::encodeName(QFileInfo(path).absolutePath() + QStringLiteral("/.starwick-XXXXXX"));
-    const int fd = ::mkstemp(probe.data());
-    if (fd < 0)
-        return qt_error_string(errno);
-    ::close(fd);
-    ::unlink(probe.constData());
-    return QString();
 }
 
 } // namespace
@@ -374,7 +352,6 @@ void MainWindow::GetImageURLs()
         file.Delete();
     }
     proxySetup(TCPSocket2);
-    m_pictureFile = file;
     TCPSocket2->Get(picture.url, file);
 }
 
@@ -495,7 +472,7 @@ void MainWindow::TCPSocket2_Error(int code)
     // The day chosen has no picture to save, but the user can step on from it. A target that
     // cannot be made is a local fault: the line names it, in the system's words.
     showFailedDay(code == platform::HTTPSocket::FileError
-                      ? StatusText::pictureNotKept(cannotMakeFileReason(m_pictureFile.path()))
+                      ? StatusText::pictureNotKept(TCPSocket2->lastFileError())
                       : StatusText::requestFailed(StatusText::Request::Picture, code),
                   true);
 }

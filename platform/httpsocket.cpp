@@ -208,14 +208,14 @@ void HTTPSocket::start(const QString& url, const FolderItem* file)
         r.target = *file;
         const QString path = file->path();
         if (path.isEmpty() || QFileInfo(path).isDir()) {
-            failSoon(FileError);
+            failSoon(FileError, path.isEmpty() ? QString() : systemError(EISDIR));
             return;
         }
         QString error;
         r.file = openBeside(path, &error);
         if (!r.file) {
             qCDebug(lcHttp) << "cannot prepare" << path << error;
-            failSoon(FileError);
+            failSoon(FileError, error);
             return;
         }
     }
@@ -259,21 +259,21 @@ void HTTPSocket::dropRequest()
         disconnect(r->reply.get(), nullptr, this, nullptr);
         r->reply->abort();
     }
-    // Destroying the uncommitted QSaveFile removes its temporary file; the reply goes with
-    // deleteLater, as this may run inside one of its signals.
+    // Destroying the request removes its temporary file; the reply goes with deleteLater, as this
+    // may run inside one of its signals.
 }
 
-void HTTPSocket::failSoon(int code)
+void HTTPSocket::failSoon(int code, const QString& fileError)
 {
     // Failures found while starting are reported from the event loop, as every other event is,
     // so that the caller's Get() returns first.
     const quint64 serial = m_request->serial;
-    QTimer::singleShot(0, this, [this, serial, code] {
+    QTimer::singleShot(0, this, [this, serial, code, fileError] {
         if (!m_request || m_request->serial != serial)
             return;
         m_request.reset();
         m_lastErrorCode = code;
-        m_lastFileError.clear();
+        m_lastFileError = fileError;
         emit Error(code);
     });
 }

@@ -94,12 +94,18 @@ private slots:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("unwritableFolder");
-        QTest::newRow("target is a folder") << QStringLiteral("FOLDER/sub") << false;
-        QTest::newRow("folder missing") << QStringLiteral("FOLDER/missing/pic.png") << false;
-        QTest::newRow("folder is a file") << QStringLiteral("FOLDER/plain.txt/pic.png") << false;
-        QTest::newRow("no target") << QString() << false;
-        QTest::newRow("folder not writable") << QStringLiteral("FOLDER/locked/pic.png") << true;
-        QTest::newRow("folder not writable, even for root") << QStringLiteral("/proc/starwick-pic.png") << false;
+        QTest::addColumn<QString>("reason"); // the system's, for the status line
+        QTest::newRow("target is a folder")
+            << QStringLiteral("FOLDER/sub") << false << QStringLiteral("Is a directory");
+        QTest::newRow("folder missing") << QStringLiteral("FOLDER/missing/pic.png") << false
+                                        << QStringLiteral("No such file or directory");
+        QTest::newRow("folder is a file")
+            << QStringLiteral("FOLDER/plain.txt/pic.png") << false << QStringLiteral("Not a directory");
+        QTest::newRow("no target") << QString() << false << QString();
+        QTest::newRow("folder not writable")
+            << QStringLiteral("FOLDER/locked/pic.png") << true << QStringLiteral("Permission denied");
+        QTest::newRow("folder not writable, even for root")
+            << QStringLiteral("/proc/starwick-pic.png") << false << QStringLiteral("No such file or directory");
     }
 
     void downloadTargetThatCannotBePreparedIsError1()
@@ -121,6 +127,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(events.ended, WaitMs);
         QCOMPARE(events.order, QStringList{"Error"});
         QCOMPARE(events.error, 1);
+        QTEST(socket.lastFileError(), "reason");
         QTest::qWait(50);
         QCOMPARE(m_server->connectionCount(), 0);
         QFile::setPermissions(m_folder + QStringLiteral("/locked"),
