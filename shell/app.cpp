@@ -4,6 +4,7 @@
 #include "dialogs/aboutbox.h"
 #include "dialogs/updatecheckwindow.h"
 #include "platform/folderitem.h"
+#include "platform/httpsocket.h"
 #include "platform/menuitem.h"
 #include "platform/savedialog.h"
 #include "platform/system.h"
@@ -65,6 +66,7 @@ void App::Open()
     SettingsFolder().CreateAsFolder(nullptr, ownerOnly);
     CacheFolder().CreateAsFolder(nullptr, ownerOnly);
     RemoveSettingsLeftovers();
+    platform::HTTPSocket::RemoveDownloadLeftovers(CacheFolder().path());
 
     Globals::PanelValue = 0;
 

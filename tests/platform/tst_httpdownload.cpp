@@ -176,6 +176,35 @@ private slots:
         }
     }
 
+    // A run killed mid-download leaves its temporary file; the next run's launch removes it, but
+    // not the file of a download under way (another running program's), nor anything else.
+    void leftoversOfAKilledRunAreRemoved()
+    {
+        Response response = Response::page(patternBytes(200000), 200, "image/jpeg");
+        response.stallAfter = 70000;
+        m_server->route(QStringLiteral("/big.jpg"), response);
+        HTTPSocket socket;
+        Events events(socket);
+        socket.Get(m_server->url(QStringLiteral("/big.jpg")), FolderItem(m_folder + QStringLiteral("/big.jpg")));
+        QTRY_VERIFY_WITH_TIMEOUT(!events.bytes.isEmpty() && events.bytes.last() == 70000, WaitMs);
+        const QStringList live = Test::folderEntries(m_folder);
+        QCOMPARE(live.size(), 1);
+        QVERIFY(live.first().startsWith(QLatin1String("big.jpg.part-")));
+        for (const char* name :
+             {"ap241220.jpg.part-3w5e11264sgsf", "x.part-1", "ap241220.jpg", "notes.part-", "a.part-X"})
+            QVERIFY(Test::writeFileBytes(m_folder + u'/' + QLatin1String(name), "bytes"));
+
+        const auto entries = [this] {
+            QStringList names = Test::folderEntries(m_folder);
+            names.sort();
+            return names;
+        };
+        QCOMPARE(HTTPSocket::RemoveDownloadLeftovers(m_folder), 2);
+        QCOMPARE(entries(), (QStringList{"a.part-X", "ap241220.jpg", live.first(), "notes.part-"}));
+        socket.Disconnect();
+        QCOMPARE(entries(), (QStringList{"a.part-X", "ap241220.jpg", "notes.part-"}));
+    }
+
     void aDownloadPastTheLimitIsDropped_data()
     {
         QTest::addColumn<bool>("announced");
