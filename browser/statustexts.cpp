@@ -132,7 +132,7 @@ QString pictureIncomplete()
 
 QString pictureTooLargeToFetch(qint64 maxBytes)
 {
-    return failed(Request::Picture, QStringLiteral("over %1 MB.").arg(maxBytes / (1024 * 1024)));
+    return failed(Request::Picture, QStringLiteral("larger than %1 MB.").arg(maxBytes / (1024 * 1024)));
 }
 
 QString pictureStopped()
@@ -185,7 +185,7 @@ QString desktopScriptFailure(int exitCode)
     case 2:
         return QStringLiteral("Not set: Starwick cannot set this desktop.");
     case 3:
-        return QStringLiteral("Not set: the desktop's background is not on.");
+        return QStringLiteral("Not set: the desktop's background part is not running.");
     case platform::ScriptService::kNotRun:
         return QStringLiteral("Not set: the desktop script did not run.");
     case platform::ScriptService::kTimedOut:

@@ -217,8 +217,9 @@ private slots:
         row(fileInTheWay("Pictures"));
         for (int exitCode : {1, 2, 3, 4, 255, platform::ScriptService::kNotRun, platform::ScriptService::kTimedOut})
             row(desktopScriptFailure(exitCode));
-        for (const char* cause : {"the file links to a named pipe", "the file is not a regular file",
-                                  "no space left on device", "read-only file system", "the file is a broken link"})
+        for (const char* cause :
+             {"the file links to a named pipe", "the file is not a regular file", "no space left on device",
+              "read-only file system", "the file is a broken link", "the file holds no settings"})
             row(preferencesNotSaved(QString::fromUtf8(cause)));
     }
     void everyStatusTextReadsWhole()
