@@ -166,7 +166,7 @@ QString pictureGone()
 
 QString fileInTheWay(const QString& name)
 {
-    return QStringLiteral("Not set: a file is named \"%1\".").arg(name);
+    return QStringLiteral("Not set: a file named \"%1\" is in the way.").arg(name);
 }
 
 QString preferencesNotSaved(const QString& cause)
