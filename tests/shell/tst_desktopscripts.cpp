@@ -53,6 +53,8 @@ private:
     void writeStub(const QString& name, const QByteArray& output = {}, const QByteArray& tail = {});
     QStringList loggedCalls() const;
     int runAndWait(const std::function<void()>& start);
+    /// Starts the set-wallpaper script on a stand-in picture in the images folder, as Set does.
+    void startSetScript();
 
     QHash<QByteArray, QByteArray> m_savedEnvironment;
 };
@@ -157,6 +159,15 @@ void TestDesktopScripts::writeStub(const QString& name, const QByteArray& output
         QVERIFY(Test::writeFileBytes(path + QStringLiteral(".out"), output));
     if (!tail.isEmpty())
         QVERIFY(Test::writeFileBytes(path + QStringLiteral(".tail"), tail + '\n'));
+}
+
+void TestDesktopScripts::startSetScript()
+{
+    const QString wp = imagesFolder() + QStringLiteral("/ap241220.png");
+    QVERIFY(Test::writeFileBytes(wp, "not really a PNG"));
+    const platform::ScriptHandle handle = platform::StartParamScript(SetDTPicScript);
+    platform::AddStringScriptParam(handle, wp);
+    platform::CompleteParamScriptExecute(handle);
 }
 
 QStringList TestDesktopScripts::loggedCalls() const
@@ -268,14 +279,10 @@ void TestDesktopScripts::aScriptThatDoesNotEndIsEndedWithAllItStarted()
               "/bin/sh -c 'trap \"\" TERM; echo $$ > \"$STARWICK_STUB_LOG.child\"; exec sleep 1000' &\n"
               "echo $$ > \"$STARWICK_STUB_LOG.tool\"\n"
               "sleep 1000");
-    const QString wp = imagesFolder() + QStringLiteral("/ap241220.png");
-    QVERIFY(Test::writeFileBytes(wp, "not really a PNG"));
     ScriptService* service = ScriptService::instance();
     service->setTimeLimit(atQuit ? 60000 : 1500);
     QSignalSpy finished(service, &ScriptService::finished);
-    const platform::ScriptHandle handle = platform::StartParamScript(SetDTPicScript);
-    platform::AddStringScriptParam(handle, wp);
-    platform::CompleteParamScriptExecute(handle);
+    startSetScript();
     const auto pidIn = [this](const char* suffix) {
         return Test::readFileBytes(logPath() + QLatin1String(suffix)).trimmed().toLongLong();
     };
@@ -306,12 +313,8 @@ void TestDesktopScripts::aScriptThatEndsWithinTheGraceAtQuitKeepsWhatItStarted()
               "    echo $! > \"$STARWICK_STUB_LOG.daemon\"\n"
               "    sleep 0.5\n"
               "fi");
-    const QString wp = imagesFolder() + QStringLiteral("/ap241220.png");
-    QVERIFY(Test::writeFileBytes(wp, "not really a PNG"));
     ScriptService* service = ScriptService::instance();
-    const platform::ScriptHandle handle = platform::StartParamScript(SetDTPicScript);
-    platform::AddStringScriptParam(handle, wp);
-    platform::CompleteParamScriptExecute(handle);
+    startSetScript();
     const QString daemonLog = logPath() + QStringLiteral(".daemon");
     QTRY_VERIFY(Test::readFileBytes(daemonLog).endsWith('\n'));
     const qint64 daemon = Test::readFileBytes(daemonLog).trimmed().toLongLong();
