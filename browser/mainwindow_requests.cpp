@@ -82,7 +82,7 @@ QString pictureFailureText(const platform::HTTPSocket& socket)
         return StatusText::pictureNotKept(socket.lastFileError());
     if (socket.lastErrorCode() == platform::HTTPSocket::DownloadTooLarge)
         return StatusText::pictureTooLargeToFetch(platform::Picture::kMaxFileBytes);
-    return StatusText::requestFailed(StatusText::Request::Picture, socket.lastErrorCode());
+    return StatusText::transferFailed(StatusText::Request::Picture, socket.lastErrorCode());
 }
 
 } // namespace
@@ -164,7 +164,7 @@ void MainWindow::TCPSocket1_PageReceived(const QString& /*url*/, int status,
         // A cut archive would list only some of the days, the last of them broken.
         StatsText->setText(status >= 400
                                ? StatusText::answerRefused(StatusText::Request::Archive, status)
-                               : StatusText::requestFailed(StatusText::Request::Archive, TCPSocket1->lastErrorCode()));
+                               : StatusText::transferFailed(StatusText::Request::Archive, TCPSocket1->lastErrorCode()));
         return;
     }
 
@@ -282,7 +282,7 @@ QString MainWindow::dayPageFailure(int status, int errorCode)
 {
     if (status >= 400)
         return StatusText::answerRefused(StatusText::Request::DayPage, status);
-    return StatusText::requestFailed(StatusText::Request::DayPage, errorCode);
+    return StatusText::transferFailed(StatusText::Request::DayPage, errorCode);
 }
 
 void MainWindow::showFailedDay(const QString& reason, bool pageCame)

@@ -94,21 +94,42 @@ QString dayHasNoPicture()
 QString requestFailed(Request request, int errorCode)
 {
     switch (errorCode) {
+    case platform::HTTPSocket::NetworkFailure:
+        return failed(request, QStringLiteral("no connection. Try again later."));
+    case platform::HTTPSocket::InvalidAddress:
+        return failed(request, QStringLiteral("the address is not valid."));
+    case platform::HTTPSocket::ConnectionClosed:
+        return failed(request, QStringLiteral("the server closed the connection."));
     case platform::HTTPSocket::HostNotFound:
         // The alert asks to check the settings for this code; the line says the same.
         return failed(request, QStringLiteral("error %1. Check your settings.").arg(errorCode));
+    case platform::HTTPSocket::ConnectionRefused:
+        return failed(request, QStringLiteral("the connection was refused."));
+    case platform::HTTPSocket::TlsFailure:
+        return failed(request, QStringLiteral("the secure connection failed."));
+    case platform::HTTPSocket::PageTooLarge:
+        return failed(request, QStringLiteral("the page is too large."));
+    case platform::HTTPSocket::TooManyRedirects:
+        return failed(request, QStringLiteral("the server redirects in a loop."));
     case platform::HTTPSocket::ProxyAuthenticationFailed:
         return failed(request, QStringLiteral("the proxy refused the login."));
     case platform::HTTPSocket::TimedOut:
-        return failed(request, QStringLiteral("the server stopped sending."));
-    case platform::HTTPSocket::PageTooLarge:
-        return failed(request, QStringLiteral("the page is too large."));
-    case platform::HTTPSocket::ConnectionClosed:
-    case platform::HTTPSocket::NetworkFailure:
-        // After connecting, these end a transfer that had begun.
-        return failed(request, QStringLiteral("it came incomplete. Try again."));
+        return failed(request, QStringLiteral("the server did not answer."));
     default:
         return failed(request, tryLater(errorCode));
+    }
+}
+
+QString transferFailed(Request request, int errorCode)
+{
+    switch (errorCode) {
+    case platform::HTTPSocket::TimedOut:
+        return failed(request, QStringLiteral("the server stopped sending."));
+    case platform::HTTPSocket::ConnectionClosed:
+    case platform::HTTPSocket::NetworkFailure:
+        return failed(request, QStringLiteral("it came incomplete. Try again."));
+    default:
+        return requestFailed(request, errorCode);
     }
 }
 

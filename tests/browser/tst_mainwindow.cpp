@@ -188,8 +188,12 @@ private slots:
                   int(HTTPSocket::ConnectionClosed), int(HTTPSocket::HostNotFound), int(HTTPSocket::ConnectionRefused),
                   int(HTTPSocket::TlsFailure), int(HTTPSocket::PageTooLarge), int(HTTPSocket::TooManyRedirects),
                   int(HTTPSocket::FileWriteFailed), int(HTTPSocket::ProxyAuthenticationFailed),
-                  int(HTTPSocket::TimedOut), int(HTTPSocket::DownloadTooLarge), int(HTTPSocket::DownloadRefused), 999})
+                  int(HTTPSocket::TimedOut), int(HTTPSocket::DownloadTooLarge), int(HTTPSocket::DownloadRefused),
+                  999}) {
                 row(requestFailed(request, code));
+                if (transferFailed(request, code) != requestFailed(request, code))
+                    row(transferFailed(request, code));
+            }
             for (int status : {404, 407, 503, 599})
                 row(answerRefused(request, status));
         }
