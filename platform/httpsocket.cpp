@@ -1,8 +1,9 @@
 #include "platform/httpsocket.h"
 
+#include "platform/downloadfile.h"
+
 #include <QAuthenticator>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -10,15 +11,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QUrl>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace Starwick::platform {
@@ -63,46 +60,6 @@ int codeFor(QNetworkReply::NetworkError error)
         value >= QNetworkReply::ContentAccessDenied && value <= QNetworkReply::UnknownContentError;
     const bool serverError = value >= QNetworkReply::InternalServerError && value <= QNetworkReply::UnknownServerError;
     return contentError || serverError ? int(HTTPSocket::NoError) : int(HTTPSocket::NetworkFailure);
-}
-
-// A download's temporary file is the target's name (shortened when long), this, and a random
-// number in base 36.
-constexpr QLatin1StringView kPartSuffix(".part-");
-
-bool isDownloadTemporary(const QString& name)
-{
-    const qsizetype suffix = name.lastIndexOf(kPartSuffix);
-    if (suffix <= 0 || suffix + kPartSuffix.size() == name.size())
-        return false;
-    return std::all_of(name.cbegin() + suffix + kPartSuffix.size(), name.cend(),
-                       [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z'); });
-}
-
-// A new, empty file beside `target` for a download to go into: the target's name and a random
-// suffix, made only where nothing stands (so no other file is ever taken over), written unbuffered
-// so that a failed write is seen at once. Null with `error` set when none can be made. The file is
-// locked while the download holds it, so that RemoveDownloadLeftovers (another run of the program
-// starting) tells it from one that a run killed mid-way left behind.
-std::unique_ptr<QFile> openBeside(const QString& target, QString* error)
-{
-    // A file name may have 255 bytes; a long target's name is shortened to leave room for the suffix.
-    const QFileInfo info(target);
-    QString name = info.fileName().left(200);
-    while (QFile::encodeName(name).size() > 200)
-        name.chop(1);
-    const QString stem = info.path() + u'/' + name;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const QString path = stem + kPartSuffix + QString::number(QRandomGenerator::global()->generate64(), 36);
-        auto file = std::make_unique<QFile>(path);
-        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-            ::flock(file->handle(), LOCK_EX | LOCK_NB);
-            return file;
-        }
-        *error = file->errorString();
-        if (!file->exists())
-            break;
-    }
-    return nullptr;
 }
 
 QString systemError(int error)
@@ -232,7 +189,7 @@ void HTTPSocket::start(const QString& url, const FolderItem* file)
             return;
         }
         QString error;
-        r.file = openBeside(path, &error);
+        r.file = OpenDownloadFile(path, &error);
         if (!r.file) {
             qCDebug(lcHttp) << "cannot prepare" << path << error;
             failSoon(FileError, error);
@@ -527,25 +484,6 @@ void HTTPSocket::askCredentials(QAuthenticator* authenticator, bool proxy)
         return;
     authenticator->setUser(user);
     authenticator->setPassword(password);
-}
-
-int HTTPSocket::RemoveDownloadLeftovers(const QString& folder)
-{
-    int removed = 0;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& entry : entries) {
-        if (entry.isSymLink() || !isDownloadTemporary(entry.fileName()))
-            continue;
-        const QByteArray path = QFile::encodeName(entry.filePath());
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        // A download under way holds its file locked.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0)
-            ++removed;
-        ::close(fd);
-    }
-    return removed;
 }
 
 } // namespace Starwick::platform

@@ -125,9 +125,6 @@ public:
     /// lastErrorCode() DownloadTooLarge, the target as it was.
     void setMaxDownloadSize(qint64 bytes) { m_maxDownloadSize = qMax<qint64>(0, bytes); }
     qint64 maxDownloadSize() const { return m_maxDownloadSize; }
-    /// Removes from `folder` the temporary files of downloads that a run killed mid-way left
-    /// behind, and returns how many; those of downloads under way (in any running program) stay.
-    static int RemoveDownloadLeftovers(const QString& folder);
 
     /// How the last request that ended went: NoError when it was transferred whole, else why not.
     int lastErrorCode() const { return m_lastErrorCode; }

@@ -3,8 +3,8 @@
 #include "browser/mainwindow.h"
 #include "dialogs/aboutbox.h"
 #include "dialogs/updatecheckwindow.h"
+#include "platform/downloadfile.h"
 #include "platform/folderitem.h"
-#include "platform/httpsocket.h"
 #include "platform/menuitem.h"
 #include "platform/savedialog.h"
 #include "platform/system.h"
@@ -66,7 +66,7 @@ void App::Open()
     SettingsFolder().CreateAsFolder(nullptr, ownerOnly);
     CacheFolder().CreateAsFolder(nullptr, ownerOnly);
     RemoveSettingsLeftovers();
-    platform::HTTPSocket::RemoveDownloadLeftovers(CacheFolder().path());
+    platform::RemoveDownloadLeftovers(CacheFolder().path());
 
     Globals::PanelValue = 0;
 

@@ -1,3 +1,4 @@
+#include "platform/downloadfile.h"
 #include "platform/httpsocket.h"
 #include "support/apodsite.h"
 #include "support/filesizelimit.h"
@@ -199,7 +200,7 @@ private slots:
             names.sort();
             return names;
         };
-        QCOMPARE(HTTPSocket::RemoveDownloadLeftovers(m_folder), 2);
+        QCOMPARE(platform::RemoveDownloadLeftovers(m_folder), 2);
         QCOMPARE(entries(), (QStringList{"a.part-X", "ap241220.jpg", live.first(), "notes.part-"}));
         socket.Disconnect();
         QCOMPARE(entries(), (QStringList{"a.part-X", "ap241220.jpg", "notes.part-"}));
