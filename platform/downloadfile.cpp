@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -48,6 +49,18 @@ std::unique_ptr<QFile> OpenDownloadFile(const QString& target, QString* error)
             break;
     }
     return nullptr;
+}
+
+bool IsDownloadUnderWay(const QString& path)
+{
+    if (!isDownloadTemporary(QFileInfo(path).fileName()))
+        return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 int RemoveDownloadLeftovers(const QString& folder)

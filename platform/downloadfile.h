@@ -14,6 +14,9 @@ namespace Starwick::platform {
 /// Null with `error` set (the system's reason) when none can be made.
 std::unique_ptr<QFile> OpenDownloadFile(const QString& target, QString* error);
 
+/// Whether `path` is the temporary file of a download under way (in any running program).
+bool IsDownloadUnderWay(const QString& path);
+
 /// Removes from `folder` the temporary files of downloads that a run killed mid-way left behind,
 /// and returns how many; those of downloads under way (in any running program) stay.
 int RemoveDownloadLeftovers(const QString& folder);
