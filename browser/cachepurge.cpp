@@ -1,5 +1,6 @@
 #include "browser/cachepurge.h"
 
+#include "platform/downloadfile.h"
 #include "platform/eventloop.h"
 #include "platform/folderitem.h"
 #include "shell/settings.h"
@@ -21,7 +22,8 @@ void PurgeCache()
     for (int i = 1; i <= n; ++i)
         entries.push_back(folder.Item(i));
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-        if (!entry->Name().startsWith(QLatin1Char('.')))
+        // A download under way keeps its temporary file, to give it the picture's name when whole.
+        if (!entry->Name().startsWith(QLatin1Char('.')) && !platform::IsDownloadUnderWay(entry->path()))
             entry->Delete();
         platform::YieldToEventLoop();
     }

@@ -203,8 +203,6 @@ private:
     /// Empties the progress bar.
     void resetProgress();
 
-    /// The cache file the picture download on TCPSocket2 goes into.
-    platform::FolderItem m_pictureFile;
     /// Names of copies handed to the desktop script whose answer has not come yet.
     QStringList m_desktopNamesPending;
 };

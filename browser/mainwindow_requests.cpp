@@ -18,17 +18,12 @@
 #include "shell/settings.h"
 #include "shell/windowmenuitem.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <unistd.h>
 #include <utility>
 
 namespace Starwick {
@@ -87,24 +82,7 @@ QString pictureFailureText(const platform::HTTPSocket& socket)
         return StatusText::pictureNotKept(socket.lastFileError());
     if (socket.lastErrorCode() == platform::HTTPSocket::DownloadTooLarge)
         return StatusText::pictureTooLargeToFetch(platform::Picture::kMaxFileBytes);
-    return StatusText::requestFailed(StatusText::Request::Picture, socket.lastErrorCode());
-}
-
-// Why no file can be made at `path`, in the system's words, or empty when one can. The socket
-// prepares a download's target before anything is sent and tells only that it could not.
-QString cannotMakeFileReason(const QString& path)
-{
-    if (path.isEmpty())
-        return QString();
-    if (QFileInfo(path).isDir())
-        return qt_error_string(EISDIR);
-    QByteArray probe = QFile::encodeName(QFileInfo(path).absolutePath() + QStringLiteral("/.starwick-XXXXXX"));
-    const int fd = ::mkstemp(probe.data());
-    if (fd < 0)
-        return qt_error_string(errno);
-    ::close(fd);
-    ::unlink(probe.constData());
-    return QString();
+    return StatusText::transferFailed(StatusText::Request::Picture, socket.lastErrorCode());
 }
 
 } // namespace
@@ -186,7 +164,7 @@ void MainWindow::TCPSocket1_PageReceived(const QString& /*url*/, int status,
         // A cut archive would list only some of the days, the last of them broken.
         StatsText->setText(status >= 400
                                ? StatusText::answerRefused(StatusText::Request::Archive, status)
-                               : StatusText::requestFailed(StatusText::Request::Archive, TCPSocket1->lastErrorCode()));
+                               : StatusText::transferFailed(StatusText::Request::Archive, TCPSocket1->lastErrorCode()));
         return;
     }
 
@@ -314,7 +292,7 @@ QString MainWindow::dayPageFailure(int status, int errorCode)
 {
     if (status >= 400)
         return StatusText::answerRefused(StatusText::Request::DayPage, status);
-    return StatusText::requestFailed(StatusText::Request::DayPage, errorCode);
+    return StatusText::transferFailed(StatusText::Request::DayPage, errorCode);
 }
 
 void MainWindow::showFailedDay(const QString& reason, bool pageCame)
@@ -385,7 +363,6 @@ void MainWindow::GetImageURLs()
         file.Delete();
     }
     proxySetup(TCPSocket2);
-    m_pictureFile = file;
     TCPSocket2->Get(picture.url, file);
 }
 
@@ -506,7 +483,7 @@ void MainWindow::TCPSocket2_Error(int code)
     // The day chosen has no picture to save, but the user can step on from it. A target that
     // cannot be made is a local fault: the line names it, in the system's words.
     showFailedDay(code == platform::HTTPSocket::FileError
-                      ? StatusText::pictureNotKept(cannotMakeFileReason(m_pictureFile.path()))
+                      ? StatusText::pictureNotKept(TCPSocket2->lastFileError())
                       : StatusText::requestFailed(StatusText::Request::Picture, code),
                   true);
 }

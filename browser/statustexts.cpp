@@ -94,21 +94,42 @@ QString dayHasNoPicture()
 QString requestFailed(Request request, int errorCode)
 {
     switch (errorCode) {
+    case platform::HTTPSocket::NetworkFailure:
+        return failed(request, QStringLiteral("no connection. Try again later."));
+    case platform::HTTPSocket::InvalidAddress:
+        return failed(request, QStringLiteral("the address is not valid."));
+    case platform::HTTPSocket::ConnectionClosed:
+        return failed(request, QStringLiteral("the server closed the connection."));
     case platform::HTTPSocket::HostNotFound:
         // The alert asks to check the settings for this code; the line says the same.
         return failed(request, QStringLiteral("error %1. Check your settings.").arg(errorCode));
+    case platform::HTTPSocket::ConnectionRefused:
+        return failed(request, QStringLiteral("the connection was refused."));
+    case platform::HTTPSocket::TlsFailure:
+        return failed(request, QStringLiteral("the secure connection failed."));
+    case platform::HTTPSocket::PageTooLarge:
+        return failed(request, QStringLiteral("the page is too large."));
+    case platform::HTTPSocket::TooManyRedirects:
+        return failed(request, QStringLiteral("the server redirects in a loop."));
     case platform::HTTPSocket::ProxyAuthenticationFailed:
         return failed(request, QStringLiteral("the proxy refused the login."));
     case platform::HTTPSocket::TimedOut:
-        return failed(request, QStringLiteral("the server stopped sending."));
-    case platform::HTTPSocket::PageTooLarge:
-        return failed(request, QStringLiteral("the page is too large."));
-    case platform::HTTPSocket::ConnectionClosed:
-    case platform::HTTPSocket::NetworkFailure:
-        // After connecting, these end a transfer that had begun.
-        return failed(request, QStringLiteral("it came incomplete. Try again."));
+        return failed(request, QStringLiteral("the server did not answer."));
     default:
         return failed(request, tryLater(errorCode));
+    }
+}
+
+QString transferFailed(Request request, int errorCode)
+{
+    switch (errorCode) {
+    case platform::HTTPSocket::TimedOut:
+        return failed(request, QStringLiteral("the server stopped sending."));
+    case platform::HTTPSocket::ConnectionClosed:
+    case platform::HTTPSocket::NetworkFailure:
+        return failed(request, QStringLiteral("it came incomplete. Try again."));
+    default:
+        return requestFailed(request, errorCode);
     }
 }
 
@@ -132,7 +153,7 @@ QString pictureIncomplete()
 
 QString pictureTooLargeToFetch(qint64 maxBytes)
 {
-    return failed(Request::Picture, QStringLiteral("over %1 MB.").arg(maxBytes / (1024 * 1024)));
+    return failed(Request::Picture, QStringLiteral("larger than %1 MB.").arg(maxBytes / (1024 * 1024)));
 }
 
 QString pictureStopped()
@@ -166,7 +187,7 @@ QString pictureGone()
 
 QString fileInTheWay(const QString& name)
 {
-    return QStringLiteral("Not set: a file is named \"%1\".").arg(name);
+    return QStringLiteral("Not set: a file named \"%1\" is in the way.").arg(name);
 }
 
 QString preferencesNotSaved(const QString& cause)
@@ -185,7 +206,7 @@ QString desktopScriptFailure(int exitCode)
     case 2:
         return QStringLiteral("Not set: Starwick cannot set this desktop.");
     case 3:
-        return QStringLiteral("Not set: the desktop's background is not on.");
+        return QStringLiteral("Not set: the desktop's background part is not running.");
     case platform::ScriptService::kNotRun:
         return QStringLiteral("Not set: the desktop script did not run.");
     case platform::ScriptService::kTimedOut:

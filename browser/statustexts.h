@@ -25,8 +25,11 @@ QString grabbingReceived(double kilobytes);
 QString downloadComplete(int width, int height);
 QString dayHasNoPicture();
 
-/// A request that ended in a socket error code (HTTPSocket::ErrorCode), before or after connecting.
+/// A request that ended in a socket error code (HTTPSocket::ErrorCode) before anything of an
+/// answer came: the socket's Error event.
 QString requestFailed(Request request, int errorCode);
+/// A request whose answer had begun to come and broke off, with the socket's lastErrorCode().
+QString transferFailed(Request request, int errorCode);
 /// A request answered with an HTTP error status.
 QString answerRefused(Request request, int status);
 /// What came is not a picture; `tooLarge` when it is one, too large to show.

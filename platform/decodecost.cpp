@@ -157,7 +157,7 @@ DecodeCost gifCost(const uchar* data, qsizetype size)
     if (screenHeight / 10 > std::max<qint64>(frameHeight, 16384) || screenHeight == 0)
         screenHeight = top + frameHeight;
     cost.decodedSize = QSize(int(screenWidth), int(screenHeight));
-    if (disposal == 3) {
+    if (disposal == 3 && screenWidth > 0 && screenHeight > 0) { // (an empty screen saves nothing)
         const qint64 savedWidth = std::clamp<qint64>(std::min(left + frameWidth, screenWidth) - left, 1, screenWidth);
         const qint64 savedHeight = std::clamp<qint64>(std::min(top + frameHeight, screenHeight) - top, 1, screenHeight);
         cost.heldBytes = savedWidth * savedHeight * 4;

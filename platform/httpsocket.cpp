@@ -1,5 +1,7 @@
 #include "platform/httpsocket.h"
 
+#include "platform/downloadfile.h"
+
 #include <QAuthenticator>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -9,7 +11,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QUrl>
 
 #include <cerrno>
@@ -59,30 +60,6 @@ int codeFor(QNetworkReply::NetworkError error)
         value >= QNetworkReply::ContentAccessDenied && value <= QNetworkReply::UnknownContentError;
     const bool serverError = value >= QNetworkReply::InternalServerError && value <= QNetworkReply::UnknownServerError;
     return contentError || serverError ? int(HTTPSocket::NoError) : int(HTTPSocket::NetworkFailure);
-}
-
-// A new, empty file beside `target` for a download to go into: the target's name and a random
-// suffix, made only where nothing stands (so no other file is ever taken over), written unbuffered
-// so that a failed write is seen at once. Null with `error` set when none can be made.
-std::unique_ptr<QFile> openBeside(const QString& target, QString* error)
-{
-    // A file name may have 255 bytes; a long target's name is shortened to leave room for the suffix.
-    const QFileInfo info(target);
-    QString name = info.fileName().left(200);
-    while (QFile::encodeName(name).size() > 200)
-        name.chop(1);
-    const QString stem = info.path() + u'/' + name;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const QString path =
-            stem + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate64(), 36);
-        auto file = std::make_unique<QFile>(path);
-        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-            return file;
-        *error = file->errorString();
-        if (!file->exists())
-            break;
-    }
-    return nullptr;
 }
 
 QString systemError(int error)
@@ -208,14 +185,14 @@ void HTTPSocket::start(const QString& url, const FolderItem* file)
         r.target = *file;
         const QString path = file->path();
         if (path.isEmpty() || QFileInfo(path).isDir()) {
-            failSoon(FileError);
+            failSoon(FileError, path.isEmpty() ? QString() : systemError(EISDIR));
             return;
         }
         QString error;
-        r.file = openBeside(path, &error);
+        r.file = OpenDownloadFile(path, &error);
         if (!r.file) {
             qCDebug(lcHttp) << "cannot prepare" << path << error;
-            failSoon(FileError);
+            failSoon(FileError, error);
             return;
         }
     }
@@ -259,21 +236,21 @@ void HTTPSocket::dropRequest()
         disconnect(r->reply.get(), nullptr, this, nullptr);
         r->reply->abort();
     }
-    // Destroying the uncommitted QSaveFile removes its temporary file; the reply goes with
-    // deleteLater, as this may run inside one of its signals.
+    // Destroying the request removes its temporary file; the reply goes with deleteLater, as this
+    // may run inside one of its signals.
 }
 
-void HTTPSocket::failSoon(int code)
+void HTTPSocket::failSoon(int code, const QString& fileError)
 {
     // Failures found while starting are reported from the event loop, as every other event is,
     // so that the caller's Get() returns first.
     const quint64 serial = m_request->serial;
-    QTimer::singleShot(0, this, [this, serial, code] {
+    QTimer::singleShot(0, this, [this, serial, code, fileError] {
         if (!m_request || m_request->serial != serial)
             return;
         m_request.reset();
         m_lastErrorCode = code;
-        m_lastFileError.clear();
+        m_lastFileError = fileError;
         emit Error(code);
     });
 }
@@ -425,7 +402,7 @@ bool HTTPSocket::keepDownload(Request& done, int status, int* code, QString* fil
         *fileError = systemError(errno);
         return true;
     }
-    done.file->close();
+    // The file stays open, and so locked, until it has the target's name or is removed.
     const QString temporary = done.file->fileName();
     if (const auto accept = AcceptDownload) {
         const QPointer<HTTPSocket> self(this);

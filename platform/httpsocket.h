@@ -128,8 +128,8 @@ public:
 
     /// How the last request that ended went: NoError when it was transferred whole, else why not.
     int lastErrorCode() const { return m_lastErrorCode; }
-    /// Why the target file of the last download could not be written, as the system says it
-    /// ("No space left on device"); empty unless lastErrorCode() is FileWriteFailed.
+    /// Why the target file of the last download could not be made or written, as the system says
+    /// it ("No space left on device"); empty unless lastErrorCode() is FileError or FileWriteFailed.
     QString lastFileError() const { return m_lastFileError; }
 
 signals:
@@ -146,7 +146,7 @@ private:
 
     void start(const QString& url, const FolderItem* file);
     void dropRequest();
-    void failSoon(int code);
+    void failSoon(int code, const QString& fileError = {});
     void onRequestSent();
     void onMetaDataChanged();
     void onReadyRead();

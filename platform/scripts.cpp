@@ -84,21 +84,25 @@ ScriptService::ScriptService(QObject* parent)
 
 ScriptService::~ScriptService()
 {
-    // A script still running at quit is ended with its whole group, so that no tool it started is
-    // left behind; the groups of scripts already ended by the time limit get their SIGKILL now.
-    // A script that ended by itself keeps what it left running on purpose (a wallpaper daemon).
+    // A script still running at quit gets a grace to end. One that ends within it keeps what it
+    // left running on purpose (a wallpaper daemon), as any script that ended by itself does; one
+    // that does not is ended with its whole group, so that no tool it started is left behind. The
+    // groups of scripts already ended by the time limit get their SIGKILL now.
     const QList<QProcess*> processes = findChildren<QProcess*>(QString(), Qt::FindDirectChildrenOnly);
     for (QProcess* process : processes) {
         process->disconnect(this);
         const qint64 ending = process->property(kEndingGroup).toLongLong();
-        const qint64 leader = ending > 0 ? ending : process->processId();
-        if (m_running.contains(process) && !process->waitForFinished(kQuitGraceMs)) {
-            qCWarning(lcScripts) << "a desktop script was still running at quit and was ended";
-            signalGroup(leader, SIGTERM);
-            process->waitForFinished(kEndGraceMs);
+        if (ending > 0) {
+            signalGroup(ending, SIGKILL);
+        } else if (m_running.contains(process)) {
+            const qint64 leader = process->processId();
+            if (!process->waitForFinished(kQuitGraceMs)) {
+                qCWarning(lcScripts) << "a desktop script was still running at quit and was ended";
+                signalGroup(leader, SIGTERM);
+                process->waitForFinished(kEndGraceMs);
+                signalGroup(leader, SIGKILL);
+            }
         }
-        if (m_running.contains(process) || ending > 0)
-            signalGroup(leader, SIGKILL);
         process->waitForFinished(kEndGraceMs);
     }
 }

@@ -3,6 +3,7 @@
 #include "browser/mainwindow.h"
 #include "dialogs/aboutbox.h"
 #include "dialogs/updatecheckwindow.h"
+#include "platform/downloadfile.h"
 #include "platform/folderitem.h"
 #include "platform/menuitem.h"
 #include "platform/savedialog.h"
@@ -65,6 +66,7 @@ void App::Open()
     SettingsFolder().CreateAsFolder(nullptr, ownerOnly);
     CacheFolder().CreateAsFolder(nullptr, ownerOnly);
     RemoveSettingsLeftovers();
+    platform::RemoveDownloadLeftovers(CacheFolder().path());
 
     Globals::PanelValue = 0;
 

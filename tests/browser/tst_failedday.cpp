@@ -222,10 +222,10 @@ private slots:
         QTest::newRow("bytes that are not a picture")
             << Failure::NotAPicture << QStringLiteral("Picture failed: it is not a readable picture.") << true;
         // A picture's start and then filler, for as long as the window reads it.
-        QTest::newRow("an answer past the size limit")
-            << Failure::TooLargeToFetch
-            << QStringLiteral("Picture failed: over %1 MB.").arg(platform::Picture::kMaxFileBytes / (1024 * 1024))
-            << true;
+        QTest::newRow("an answer past the size limit") << Failure::TooLargeToFetch
+                                                       << QStringLiteral("Picture failed: larger than %1 MB.")
+                                                              .arg(platform::Picture::kMaxFileBytes / (1024 * 1024))
+                                                       << true;
         QTest::newRow("Ctrl+. during the picture")
             << Failure::Stopped << QStringLiteral("The picture download was stopped.") << true;
         // A file size limit fails the write as a full disk does, with the system's own reason.

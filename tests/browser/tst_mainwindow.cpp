@@ -188,8 +188,12 @@ private slots:
                   int(HTTPSocket::ConnectionClosed), int(HTTPSocket::HostNotFound), int(HTTPSocket::ConnectionRefused),
                   int(HTTPSocket::TlsFailure), int(HTTPSocket::PageTooLarge), int(HTTPSocket::TooManyRedirects),
                   int(HTTPSocket::FileWriteFailed), int(HTTPSocket::ProxyAuthenticationFailed),
-                  int(HTTPSocket::TimedOut), int(HTTPSocket::DownloadTooLarge), int(HTTPSocket::DownloadRefused), 999})
+                  int(HTTPSocket::TimedOut), int(HTTPSocket::DownloadTooLarge), int(HTTPSocket::DownloadRefused),
+                  999}) {
                 row(requestFailed(request, code));
+                if (transferFailed(request, code) != requestFailed(request, code))
+                    row(transferFailed(request, code));
+            }
             for (int status : {404, 407, 503, 599})
                 row(answerRefused(request, status));
         }
@@ -217,8 +221,9 @@ private slots:
         row(fileInTheWay("Pictures"));
         for (int exitCode : {1, 2, 3, 4, 255, platform::ScriptService::kNotRun, platform::ScriptService::kTimedOut})
             row(desktopScriptFailure(exitCode));
-        for (const char* cause : {"the file links to a named pipe", "the file is not a regular file",
-                                  "no space left on device", "read-only file system", "the file is a broken link"})
+        for (const char* cause :
+             {"the file links to a named pipe", "the file is not a regular file", "no space left on device",
+              "read-only file system", "the file is a broken link", "the file holds no settings"})
             row(preferencesNotSaved(QString::fromUtf8(cause)));
     }
     void everyStatusTextReadsWhole()

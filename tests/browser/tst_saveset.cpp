@@ -217,10 +217,11 @@ private slots:
                                                      << "Not set: " + gone;
         QTest::newRow("Save into a place that cannot be written") << Way::SaveButton << "Pictures"
                                                                   << "Not saved: not a directory.";
-        QTest::newRow("Set with a file named Starwick Images") << Way::SetButton << "Pictures/Starwick Images"
-                                                               << "Not set: a file is named \"Starwick Images\".";
+        QTest::newRow("Set with a file named Starwick Images")
+            << Way::SetButton << "Pictures/Starwick Images"
+            << "Not set: a file named \"Starwick Images\" is in the way.";
         QTest::newRow("Set with a file named Pictures") << Way::SetButton << "Pictures"
-                                                        << "Not set: a file is named \"Pictures\".";
+                                                        << "Not set: a file named \"Pictures\" is in the way.";
     }
     void aFailedCopyBeepsAndSaysWhat()
     {

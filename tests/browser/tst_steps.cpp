@@ -90,6 +90,16 @@ class TestSteps : public QObject
         QCOMPARE(list()->ListIndex(), row);
     }
 
+    // The picture of the day at `row` trickles in over seconds, so that its download is under way.
+    void sendPictureSlowly(int row)
+    {
+        const ApodDay& day = m_site->days().at(row);
+        FixtureServer::Response slow = FixtureServer::Response::page(day.pictureBytes, 200, "image/jpeg");
+        slow.trickleBytes = 16;
+        slow.trickleIntervalMs = 50;
+        m_server->route(m_site->imagePath(day.picture), slow);
+    }
+
     void showRow(int row)
     {
         Globals::LastIndex = row;
@@ -269,11 +279,7 @@ private slots:
     {
         QFETCH(Way, way);
         QFETCH(bool, kept);
-        const ApodDay& slowDay = m_site->days().at(2);
-        FixtureServer::Response slow = FixtureServer::Response::page(slowDay.pictureBytes, 200, "image/jpeg");
-        slow.trickleBytes = 16;
-        slow.trickleIntervalMs = 50;
-        m_server->route(m_site->imagePath(slowDay.picture), slow);
+        sendPictureSlowly(2);
         openMainWindow();
         m_window->AppleShowAPODIndex_Action();
         QVERIFY(QTest::qWaitForWindowExposed(IndexWindow::instance()));
@@ -374,11 +380,7 @@ private slots:
     void ctrlDotStopsTheDownloadAndKeepsTheCachedPicture()
     {
         const ApodDay& shown = m_site->days().at(1);
-        const ApodDay& slowDay = m_site->days().at(2);
-        FixtureServer::Response slow = FixtureServer::Response::page(slowDay.pictureBytes, 200, "image/jpeg");
-        slow.trickleBytes = 16;
-        slow.trickleIntervalMs = 50;
-        m_server->route(m_site->imagePath(slowDay.picture), slow);
+        sendPictureSlowly(2);
         openMainWindow();
         showRow(1);
         const QString shownText = statusText();

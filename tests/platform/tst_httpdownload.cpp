@@ -1,3 +1,4 @@
+#include "platform/downloadfile.h"
 #include "platform/httpsocket.h"
 #include "support/apodsite.h"
 #include "support/filesizelimit.h"
@@ -94,12 +95,18 @@ private slots:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("unwritableFolder");
-        QTest::newRow("target is a folder") << QStringLiteral("FOLDER/sub") << false;
-        QTest::newRow("folder missing") << QStringLiteral("FOLDER/missing/pic.png") << false;
-        QTest::newRow("folder is a file") << QStringLiteral("FOLDER/plain.txt/pic.png") << false;
-        QTest::newRow("no target") << QString() << false;
-        QTest::newRow("folder not writable") << QStringLiteral("FOLDER/locked/pic.png") << true;
-        QTest::newRow("folder not writable, even for root") << QStringLiteral("/proc/starwick-pic.png") << false;
+        QTest::addColumn<QString>("reason"); // the system's, for the status line
+        QTest::newRow("target is a folder")
+            << QStringLiteral("FOLDER/sub") << false << QStringLiteral("Is a directory");
+        QTest::newRow("folder missing") << QStringLiteral("FOLDER/missing/pic.png") << false
+                                        << QStringLiteral("No such file or directory");
+        QTest::newRow("folder is a file")
+            << QStringLiteral("FOLDER/plain.txt/pic.png") << false << QStringLiteral("Not a directory");
+        QTest::newRow("no target") << QString() << false << QString();
+        QTest::newRow("folder not writable")
+            << QStringLiteral("FOLDER/locked/pic.png") << true << QStringLiteral("Permission denied");
+        QTest::newRow("folder not writable, even for root")
+            << QStringLiteral("/proc/starwick-pic.png") << false << QStringLiteral("No such file or directory");
     }
 
     void downloadTargetThatCannotBePreparedIsError1()
@@ -121,6 +128,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(events.ended, WaitMs);
         QCOMPARE(events.order, QStringList{"Error"});
         QCOMPARE(events.error, 1);
+        QTEST(socket.lastFileError(), "reason");
         QTest::qWait(50);
         QCOMPARE(m_server->connectionCount(), 0);
         QFile::setPermissions(m_folder + QStringLiteral("/locked"),
@@ -167,6 +175,35 @@ private slots:
             QVERIFY(!QFile::exists(target));
             QVERIFY(Test::folderEntries(m_folder).isEmpty());
         }
+    }
+
+    // A run killed mid-download leaves its temporary file; the next run's launch removes it, but
+    // not the file of a download under way (another running program's), nor anything else.
+    void leftoversOfAKilledRunAreRemoved()
+    {
+        Response response = Response::page(patternBytes(200000), 200, "image/jpeg");
+        response.stallAfter = 70000;
+        m_server->route(QStringLiteral("/big.jpg"), response);
+        HTTPSocket socket;
+        Events events(socket);
+        socket.Get(m_server->url(QStringLiteral("/big.jpg")), FolderItem(m_folder + QStringLiteral("/big.jpg")));
+        QTRY_VERIFY_WITH_TIMEOUT(!events.bytes.isEmpty() && events.bytes.last() == 70000, WaitMs);
+        const QStringList live = Test::folderEntries(m_folder);
+        QCOMPARE(live.size(), 1);
+        QVERIFY(live.first().startsWith(QLatin1String("big.jpg.part-")));
+        for (const char* name :
+             {"ap241220.jpg.part-3w5e11264sgsf", "x.part-1", "ap241220.jpg", "notes.part-", "a.part-X"})
+            QVERIFY(Test::writeFileBytes(m_folder + u'/' + QLatin1String(name), "bytes"));
+
+        const auto entries = [this] {
+            QStringList names = Test::folderEntries(m_folder);
+            names.sort();
+            return names;
+        };
+        QCOMPARE(platform::RemoveDownloadLeftovers(m_folder), 2);
+        QCOMPARE(entries(), (QStringList{"a.part-X", "ap241220.jpg", live.first(), "notes.part-"}));
+        socket.Disconnect();
+        QCOMPARE(entries(), (QStringList{"a.part-X", "ap241220.jpg", "notes.part-"}));
     }
 
     void aDownloadPastTheLimitIsDropped_data()

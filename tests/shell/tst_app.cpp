@@ -119,8 +119,8 @@ private slots:
     }
 
     // A settings write killed between linking its temporary file and renaming it over the file
-    // leaves "Starwick Preferences." and six letters beside it; the next launch removes that and
-    // nothing else.
+    // leaves "Starwick Preferences." and six letters beside it, a download killed mid-way its
+    // ".part-" file in the cache; the next launch removes those and nothing else.
     void leftoversOfACutWrite_data()
     {
         QTest::addColumn<bool>("settingsExist");
@@ -131,6 +131,9 @@ private slots:
         QTest::newRow("seven letters") << true << "Starwick Preferences.backups" << false;
         QTest::newRow("letters and digits") << true << "Starwick Preferences.ab12cd" << false;
         QTest::newRow("another file's name") << true << "Starwick Notes.RAIIjQ" << false;
+        // Names in the cache folder: a download killed mid-way leaves its temporary file there.
+        QTest::newRow("a killed download's file") << true << "Cache/ap241220.jpg.part-3w5e11264sgsf" << true;
+        QTest::newRow("a cached picture") << true << "Cache/ap241220.jpg" << false;
     }
     void leftoversOfACutWrite()
     {
@@ -139,8 +142,9 @@ private slots:
         QFETCH(bool, removed);
         if (settingsExist)
             writeSettings({{SettingsLine::UserName, "Ada Lovelace"}});
-        QDir().mkpath(SettingsFolder().path());
-        const QString leftover = SettingsFolder().Child(name).path();
+        QDir().mkpath(CacheFolder().path());
+        const QString leftover = name.startsWith(QLatin1String("Cache/")) ? CacheFolder().Child(name.mid(6)).path()
+                                                                          : SettingsFolder().Child(name).path();
         QVERIFY(Test::writeFileBytes(leftover, "half a settings file"));
         const QByteArray settings = Test::readFileBytes(SettingsFile().path());
         freshMainWindow();

@@ -6,6 +6,9 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace Starwick {
 
 using platform::ScriptParameter;
@@ -29,6 +32,7 @@ private slots:
     void missingScriptReportsNotRun();
     void aScriptThatDoesNotEndIsEndedWithAllItStarted_data();
     void aScriptThatDoesNotEndIsEndedWithAllItStarted();
+    void aScriptThatEndsWithinTheGraceAtQuitKeepsWhatItStarted();
     void setsWallpaper_data();
     void setsWallpaper();
     void opensWallpaperSettings_data();
@@ -112,6 +116,16 @@ bool stillRuns(qint64 pid)
     return state < line.size() && line.at(state) != 'Z';
 }
 
+// Starts the set-wallpaper script on a stand-in picture in `folder`, as Set does.
+void startSetScript(const QString& folder)
+{
+    const QString wp = folder + QStringLiteral("/ap241220.png");
+    QVERIFY(Test::writeFileBytes(wp, "not really a PNG"));
+    const platform::ScriptHandle handle = platform::StartParamScript(SetDTPicScript);
+    platform::AddStringScriptParam(handle, wp);
+    platform::CompleteParamScriptExecute(handle);
+}
+
 } // namespace
 
 void TestDesktopScripts::aScriptThatDoesNotEndIsEndedWithAllItStarted_data()
@@ -130,14 +144,10 @@ void TestDesktopScripts::aScriptThatDoesNotEndIsEndedWithAllItStarted()
                     "/bin/sh -c 'trap \"\" TERM; echo $$ > \"$STARWICK_STUB_LOG.child\"; exec sleep 1000' &\n"
                     "echo $$ > \"$STARWICK_STUB_LOG.tool\"\n"
                     "sleep 1000");
-    const QString wp = m_rig.imagesFolder() + QStringLiteral("/ap241220.png");
-    QVERIFY(Test::writeFileBytes(wp, "not really a PNG"));
     ScriptService* service = ScriptService::instance();
     service->setTimeLimit(atQuit ? 60000 : 1500);
     QSignalSpy finished(service, &ScriptService::finished);
-    const platform::ScriptHandle handle = platform::StartParamScript(SetDTPicScript);
-    platform::AddStringScriptParam(handle, wp);
-    platform::CompleteParamScriptExecute(handle);
+    startSetScript(m_rig.imagesFolder());
     const QString log = qEnvironmentVariable("STARWICK_STUB_LOG");
     const auto pidIn = [&log](const char* suffix) {
         return Test::readFileBytes(log + QLatin1String(suffix)).trimmed().toLongLong();
@@ -156,6 +166,30 @@ void TestDesktopScripts::aScriptThatDoesNotEndIsEndedWithAllItStarted()
     }
     QTRY_VERIFY(!stillRuns(tool));
     QTRY_VERIFY(!stillRuns(child));
+}
+
+// A script still running at quit that then ends by itself (sway's, which waits a second for
+// swaybg to come up) leaves the daemon it started running, as it would without the quit.
+void TestDesktopScripts::aScriptThatEndsWithinTheGraceAtQuitKeepsWhatItStarted()
+{
+    qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+    m_rig.writeStub(QStringLiteral("gsettings"), {},
+                    "if [ ! -e \"$STARWICK_STUB_LOG.daemon\" ]; then\n"
+                    "    sleep 1000 >/dev/null 2>&1 </dev/null &\n"
+                    "    echo $! > \"$STARWICK_STUB_LOG.daemon\"\n"
+                    "    sleep 0.5\n"
+                    "fi");
+    ScriptService* service = ScriptService::instance();
+    startSetScript(m_rig.imagesFolder());
+    const QString daemonLog = qEnvironmentVariable("STARWICK_STUB_LOG") + QStringLiteral(".daemon");
+    QTRY_VERIFY(Test::readFileBytes(daemonLog).endsWith('\n'));
+    const qint64 daemon = Test::readFileBytes(daemonLog).trimmed().toLongLong();
+    QCOMPARE(service->runningCount(), 1);
+
+    delete service;
+    const bool kept = stillRuns(daemon);
+    ::kill(pid_t(daemon), SIGKILL);
+    QVERIFY(kept);
 }
 
 void TestDesktopScripts::setsWallpaper_data()

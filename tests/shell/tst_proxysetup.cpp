@@ -36,6 +36,7 @@ enum class ArchiveFailure
     ProxyAsksWithoutChallenge,
     UnusableProxy,
     NothingListens,
+    RedirectLoop,
 };
 
 } // namespace
@@ -171,19 +172,23 @@ private slots:
     {
         QTest::addColumn<ArchiveFailure>("failure");
         QTest::addColumn<QString>("said");
+        QTest::addColumn<bool>("alert"); // else an answer came, and only the line tells
         QTest::newRow("the proxy refuses the credentials")
-            << ArchiveFailure::ProxyRefusesCredentials << "Archive failed: the proxy refused the login.";
+            << ArchiveFailure::ProxyRefusesCredentials << "Archive failed: the proxy refused the login." << true;
         QTest::newRow("the proxy answers 407 without a challenge")
-            << ArchiveFailure::ProxyAsksWithoutChallenge << "Archive failed: the proxy refused the login.";
+            << ArchiveFailure::ProxyAsksWithoutChallenge << "Archive failed: the proxy refused the login." << true;
         QTest::newRow("an unusable proxy setting")
-            << ArchiveFailure::UnusableProxy << "Archive failed: error 103. Check your settings.";
+            << ArchiveFailure::UnusableProxy << "Archive failed: error 103. Check your settings." << true;
         QTest::newRow("nothing listens at the server's port")
-            << ArchiveFailure::NothingListens << "Archive failed: error 104. Try again later.";
+            << ArchiveFailure::NothingListens << "Archive failed: the connection was refused." << true;
+        QTest::newRow("the archive redirects to itself")
+            << ArchiveFailure::RedirectLoop << "Archive failed: the server redirects in a loop." << false;
     }
     void aFailedArchiveRequestSaysSoInTheLineAndTheBar()
     {
         QFETCH(ArchiveFailure, failure);
         QFETCH(QString, said);
+        QFETCH(bool, alert);
         const QString archive = QStringLiteral("/~apod/apod/archivepix.html");
         setAPODServerForTesting(QStringLiteral("apod.starwick-fixture.invalid/~apod"));
         Globals::UseProxy = true;
@@ -208,11 +213,14 @@ private slots:
             setAPODServerForTesting(QStringLiteral("127.0.0.1:%1/~apod").arg(port));
             break;
         }
+        case ArchiveFailure::RedirectLoop:
+            m_server->route(archive, Response::redirect(archive));
+            break;
         }
 
         m_window = MainWindow::instance();
-        QTRY_VERIFY(platform::ExistingInstance<HTTPAlert>());
         QTRY_COMPARE(m_window->StatsText->text(), said);
+        QCOMPARE(bool(platform::ExistingInstance<HTTPAlert>()), alert);
         QCOMPARE(m_window->ProgressBar1->maximum(), 100);
         QCOMPARE(m_window->ProgressBar1->value(), 0);
         QCOMPARE(list()->ListCount(), 0);

@@ -1,6 +1,7 @@
 #include "browser/cachepurge.h"
 #include "browser/mainwindow.h"
 #include "dialogs/preferences.h"
+#include "platform/downloadfile.h"
 #include "platform/menubar.h"
 #include "platform/system.h"
 #include "shell/app.h"
@@ -14,7 +15,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+
+#include <memory>
 
 using namespace Starwick;
 
@@ -167,9 +171,19 @@ private slots:
         // A subfolder is not recursed into.
         QDir().mkpath(cache + QStringLiteral("/sub"));
         QVERIFY(Test::writeFileBytes(cache + QStringLiteral("/sub/inner.jpg")));
+        // A download under way keeps its temporary file; one that a killed run left goes.
+        QString error;
+        std::unique_ptr<QFile> downloading = platform::OpenDownloadFile(cache + QStringLiteral("/c.jpg"), &error);
+        QVERIFY2(downloading, qPrintable(error));
+        const QString underWay = QFileInfo(downloading->fileName()).fileName();
+        QVERIFY(Test::writeFileBytes(cache + QStringLiteral("/d.jpg.part-1x")));
 
         PurgeCache();
 
+        QCOMPARE(Test::folderEntries(CacheFolder().path()),
+                 (QStringList{QStringLiteral(".hidden"), underWay, QStringLiteral("sub")}));
+        downloading.reset();
+        PurgeCache();
         QCOMPARE(Test::folderEntries(CacheFolder().path()),
                  (QStringList{QStringLiteral(".hidden"), QStringLiteral("sub")}));
         QCOMPARE(Test::readFileBytes(outside), QByteArray("keep me"));
