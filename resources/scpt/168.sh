@@ -53,6 +53,7 @@ pictures_folder() {
         dirs_file=${XDG_CONFIG_HOME:-$HOME/.config}/user-dirs.dirs
         if [ -r "$dirs_file" ]; then
             dir=$(sed -n 's/^XDG_PICTURES_DIR="\(.*\)"$/\1/p' "$dirs_file" | sed -n '$p')
+            # shellcheck disable=SC2016 # the file holds the text $HOME, not its value
             case $dir in
             '$HOME/'*) dir=$HOME/${dir#'$HOME/'} ;;
             esac
@@ -160,9 +161,10 @@ WAYLAND_DISPLAY=${WAYLAND_DISPLAY-}")
 # settings store it cannot reach, gsettings warns and still ends with 0. gsettings prints the value
 # as GVariant text: a string in single quotes, or in double quotes when it holds a single quote,
 # with a backslash before the quote and before a backslash, and escapes for the characters it
-# cannot print.
+# cannot print. GLib prints in the locale's character set, so that in the C locale every character
+# beyond ASCII would come back as "?"; CHARSET makes it print UTF-8, as the value was given.
 held_by_gsettings() {
-    held=$(gsettings get "$1" "$2" 2>/dev/null) || held=
+    held=$(CHARSET=UTF-8 gsettings get "$1" "$2" 2>/dev/null) || held=
     HELD=$held WANTED=$3 LC_ALL=C awk '
         function utf8(c) {
             if (c < 128) return sprintf("%c", c)

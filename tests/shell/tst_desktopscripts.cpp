@@ -254,6 +254,12 @@ void TestDesktopScripts::setsWallpaper_data()
                                        << Test::gsettingsCalls(QStringLiteral("org.mate.background"),
                                                                QStringLiteral("picture-filename"),
                                                                QStringLiteral("$WP"));
+    // gsettings would read the path back with "?" for every character beyond ASCII.
+    QTest::newRow("MATE in the C locale, a path beyond ASCII")
+        << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=MATE"), QStringLiteral("LC_ALL=C")} << everything
+        << QStringLiteral("n\u00e9buleuse \u03a9.jpg") << 0
+        << Test::gsettingsCalls(QStringLiteral("org.mate.background"), QStringLiteral("picture-filename"),
+                                QStringLiteral("$WP"));
     QTest::newRow("LXQt, in a mode that shows the picture")
         << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=LXQt"), QStringLiteral("DISPLAY=:0")}
         << everything + QStringList{QStringLiteral("&pcmanfm-qt --desktop --profile=lxqt")} << QStringLiteral("m42.jpg")

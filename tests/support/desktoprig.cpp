@@ -29,11 +29,12 @@ const char* const kEnvironment[] = {"PATH",
                                     "SWAYSOCK",
                                     "WAYLAND_DISPLAY",
                                     "DISPLAY",
+                                    "LC_ALL",
+                                    "CHARSET",
                                     "STARWICK_STUB_LOG"};
 
 // The ordinary tools the scripts may call; desktop commands are never among them.
-const char* const kTools[] = {"awk", "cat",    "grep",  "id", "od",          "pgrep",
-                              "sed", "setsid", "sleep", "tr", "xdg-user-dir"};
+const char* const kTools[] = {"awk", "cat", "grep", "id", "od", "sed", "setsid", "sleep", "tr", "xdg-user-dir"};
 
 QString logPath()
 {
@@ -328,10 +329,15 @@ void DesktopRig::verifyCalls(const QStringList& calls, const QString& wp)
 QString gsettingsStore()
 {
     // A value holding a single quote is printed in double quotes; the quote and the backslash are
-    // escaped.
+    // escaped. As GLib does, it prints in the character set CHARSET names, else the locale's: one
+    // that is not UTF-8 shows every character beyond ASCII as "?".
     return QStringLiteral(R"sh(gsettings!case $1 in
 set) printf '%s' "$4" >"$0.$2.$3" ;;
 get) v=$(cat "$0.$2.$3" 2>/dev/null); q="'"
+    case ${CHARSET:-${LC_ALL:-${LC_CTYPE:-${LANG-}}}} in
+    *[Uu][Tt][Ff]-8* | *[Uu][Tt][Ff]8*) ;;
+    *) v=$(printf '%s' "$v" | LC_ALL=C tr '\200-\377' '?') ;;
+    esac
     case $v in *"'"*) q='"' ;; esac
     printf '%s%s%s\n' "$q" "$(printf '%s' "$v" | sed 's/[\\'"$q"']/\\&/g')" "$q" ;;
 esac)sh");
