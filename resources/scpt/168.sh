@@ -138,7 +138,9 @@ entries() {
 # Whether a process of this user whose command name is $1 runs on this session's display; when $2 is
 # given, only one started with exactly that argument counts. Each process's own arguments and
 # environment are read, so that neither another user's nor another display's desktop passes, nor a
-# process whose arguments merely hold the words (a picture named "pcmanfm --desktop x.jpg").
+# process whose arguments merely hold the words (a picture named "pcmanfm --desktop x.jpg"). A
+# process whose environment cannot be read (one that changed its credentials) does not count: its
+# display is unknown, and pcmanfm shown a desktop on another display waits on a dialog.
 runs_here() {
     uid=$(id -u)
     here=$(display_in "DISPLAY=${DISPLAY-}
