@@ -129,10 +129,33 @@ display_in() {
         END { if (x != "" && x != "-") print "x11 " x; else if (w != "") print "wayland " w }'
 }
 
+# The compositor socket a process draws on, from its environment $1 (one VAR=value a line):
+# WAYLAND_DISPLAY (else wayland-0), under its XDG_RUNTIME_DIR unless a full path.
+compositor_in() {
+    printf '%s\n' "$1" | LC_ALL=C awk '
+        /^WAYLAND_DISPLAY=/ && !w { w = 1; name = substr($0, 17) }
+        /^XDG_RUNTIME_DIR=/ && !r { r = 1; dir = substr($0, 17) }
+        END {
+            if (name == "") name = "wayland-0"
+            print substr(name, 1, 1) == "/" ? name : dir "/" name
+        }'
+}
+
 # A file of NUL-separated entries (a process's arguments or environment), one entry a line; a line
 # break inside an entry becomes \001, so that no entry can pass for two.
 entries() {
     tr '\000\n' '\n\001' <"$1" 2>/dev/null
+}
+
+# The /proc folders of this user's processes whose command name is $1, one a line.
+processes_named() {
+    uid=$(id -u)
+    for dir in /proc/[0-9]*; do
+        { read -r comm <"$dir/comm"; } 2>/dev/null || continue
+        [ "$comm" = "$1" ] || continue
+        owner=$(sed -n 's/^Uid:[[:space:]]*\([0-9]*\).*/\1/p' "$dir/status" 2>/dev/null)
+        [ "$owner" = "$uid" ] && printf '%s\n' "$dir"
+    done
 }
 
 # Whether a process of this user whose command name is $1 runs on this session's display; when $2 is
@@ -142,14 +165,9 @@ entries() {
 # process whose environment cannot be read (one that changed its credentials) does not count: its
 # display is unknown, and pcmanfm shown a desktop on another display waits on a dialog.
 runs_here() {
-    uid=$(id -u)
     here=$(display_in "DISPLAY=${DISPLAY-}
 WAYLAND_DISPLAY=${WAYLAND_DISPLAY-}")
-    for dir in /proc/[0-9]*; do
-        { read -r comm <"$dir/comm"; } 2>/dev/null || continue
-        [ "$comm" = "$1" ] || continue
-        owner=$(sed -n 's/^Uid:[[:space:]]*\([0-9]*\).*/\1/p' "$dir/status" 2>/dev/null)
-        [ "$owner" = "$uid" ] || continue
+    for dir in $(processes_named "$1"); do
         # The first argument is the program (or, for a script, its interpreter).
         if [ -n "${2-}" ]; then
             entries "$dir/cmdline" | sed 1d | grep -Fqx -e "$2" || continue
@@ -323,7 +341,11 @@ set_wlroots() {
         ;;
     esac
     listening "$socket" || not_running "no compositor at $socket"
-    previous=$(ps -u "$(id -u)" -o pid= -o comm= 2>/dev/null | awk '$2 == "swaybg" { print $1 }')
+    # The swaybg already drawing on this compositor, and none of another (another session's).
+    previous=
+    for dir in $(processes_named swaybg); do
+        [ "$(compositor_in "$(entries "$dir/environ")")" = "$socket" ] && previous="$previous ${dir#/proc/}"
+    done
     if have setsid; then
         setsid swaybg -i "$WP" -m fill >/dev/null 2>&1 </dev/null &
     else

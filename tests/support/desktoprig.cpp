@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -161,12 +162,8 @@ void DesktopRig::cleanup()
         }
     }
     m_desktops.clear();
+    m_ending.clear();
     m_servers.clear();
-    if (m_previous) {
-        m_previous->kill();
-        m_previous->waitForFinished(5000);
-        m_previous.reset();
-    }
     for (const char* name : kEnvironment) {
         if (m_savedEnvironment.contains(name))
             qputenv(name, m_savedEnvironment.value(name));
@@ -229,7 +226,10 @@ void DesktopRig::arrange(const QStringList& environment, const QStringList& comm
     }
     for (const QString& item : commands) {
         QString command = expand(item);
-        if (command.startsWith(QLatin1Char('&'))) {
+        if (command.startsWith(QLatin1String("&!"))) {
+            startDesktop(command.mid(2));
+            m_ending.push_back(m_desktops.size() - 1);
+        } else if (command.startsWith(QLatin1Char('&'))) {
             startDesktop(command.mid(1));
         } else if (command == QLatin1String("@xserver")) {
             auto& server = m_servers.emplace_back(std::make_unique<QLocalServer>());
@@ -245,12 +245,6 @@ void DesktopRig::arrange(const QStringList& environment, const QStringList& comm
             QVERIFY(writeFileBytes(stubs() + QLatin1Char('/') + command.mid(1, equals - 1),
                                    command.mid(equals + 1).toUtf8()));
         } else {
-            if (command.contains(QLatin1String("$PREVIOUS"))) {
-                m_previous = std::make_unique<QProcess>();
-                m_previous->start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
-                QVERIFY(m_previous->waitForStarted());
-                command.replace(QLatin1String("$PREVIOUS"), QString::number(m_previous->processId()));
-            }
             const qsizetype bang = command.indexOf(QLatin1Char('!'));
             const qsizetype equals = command.indexOf(QLatin1Char('='));
             if (bang >= 0 && (equals < 0 || bang < equals))
@@ -322,8 +316,16 @@ void DesktopRig::verifyCalls(const QStringList& calls, const QString& wp)
         QVERIFY2(callMatches(logged.at(i), pattern),
                  qPrintable(logged.at(i) + QStringLiteral("\n  expected ") + pattern));
     }
-    if (m_previous && m_previous->state() != QProcess::NotRunning)
-        QVERIFY2(m_previous->waitForFinished(10000), "the previous swaybg was ended");
+    // The script ends the processes it is to end (a swaybg it replaces), and no other.
+    for (std::size_t i = 0; i < m_desktops.size(); ++i) {
+        QProcess& desktop = *m_desktops[i];
+        if (std::find(m_ending.begin(), m_ending.end(), i) != m_ending.end())
+            QVERIFY2(desktop.state() == QProcess::NotRunning || desktop.waitForFinished(10000),
+                     qPrintable(desktop.program() + QStringLiteral(" was not ended")));
+        else
+            QVERIFY2(desktop.state() == QProcess::Running,
+                     qPrintable(desktop.program() + QStringLiteral(" was ended")));
+    }
 }
 
 QString gsettingsStore()
