@@ -53,6 +53,7 @@ pictures_folder() {
         dirs_file=${XDG_CONFIG_HOME:-$HOME/.config}/user-dirs.dirs
         if [ -r "$dirs_file" ]; then
             dir=$(sed -n 's/^XDG_PICTURES_DIR="\(.*\)"$/\1/p' "$dirs_file" | sed -n '$p')
+            # shellcheck disable=SC2016 # the file holds the text $HOME, not its value
             case $dir in
             '$HOME/'*) dir=$HOME/${dir#'$HOME/'} ;;
             esac
@@ -128,25 +129,45 @@ display_in() {
         END { if (x != "" && x != "-") print "x11 " x; else if (w != "") print "wayland " w }'
 }
 
+# The compositor socket a process draws on, from its environment $1 (one VAR=value a line):
+# WAYLAND_DISPLAY (else wayland-0), under its XDG_RUNTIME_DIR unless a full path.
+compositor_in() {
+    printf '%s\n' "$1" | LC_ALL=C awk '
+        /^WAYLAND_DISPLAY=/ && !w { w = 1; name = substr($0, 17) }
+        /^XDG_RUNTIME_DIR=/ && !r { r = 1; dir = substr($0, 17) }
+        END {
+            if (name == "") name = "wayland-0"
+            print substr(name, 1, 1) == "/" ? name : dir "/" name
+        }'
+}
+
 # A file of NUL-separated entries (a process's arguments or environment), one entry a line; a line
 # break inside an entry becomes \001, so that no entry can pass for two.
 entries() {
     tr '\000\n' '\n\001' <"$1" 2>/dev/null
 }
 
-# Whether a process of this user whose command name is $1 runs on this session's display; when $2 is
-# given, only one started with exactly that argument counts. Each process's own arguments and
-# environment are read, so that neither another user's nor another display's desktop passes, nor a
-# process whose arguments merely hold the words (a picture named "pcmanfm --desktop x.jpg").
-runs_here() {
+# The /proc folders of this user's processes whose command name is $1, one a line.
+processes_named() {
     uid=$(id -u)
-    here=$(display_in "DISPLAY=${DISPLAY-}
-WAYLAND_DISPLAY=${WAYLAND_DISPLAY-}")
     for dir in /proc/[0-9]*; do
         { read -r comm <"$dir/comm"; } 2>/dev/null || continue
         [ "$comm" = "$1" ] || continue
         owner=$(sed -n 's/^Uid:[[:space:]]*\([0-9]*\).*/\1/p' "$dir/status" 2>/dev/null)
-        [ "$owner" = "$uid" ] || continue
+        [ "$owner" = "$uid" ] && printf '%s\n' "$dir"
+    done
+}
+
+# Whether a process of this user whose command name is $1 runs on this session's display; when $2 is
+# given, only one started with exactly that argument counts. Each process's own arguments and
+# environment are read, so that neither another user's nor another display's desktop passes, nor a
+# process whose arguments merely hold the words (a picture named "pcmanfm --desktop x.jpg"). A
+# process whose environment cannot be read (one that changed its credentials) does not count: its
+# display is unknown, and pcmanfm shown a desktop on another display waits on a dialog.
+runs_here() {
+    here=$(display_in "DISPLAY=${DISPLAY-}
+WAYLAND_DISPLAY=${WAYLAND_DISPLAY-}")
+    for dir in $(processes_named "$1"); do
         # The first argument is the program (or, for a script, its interpreter).
         if [ -n "${2-}" ]; then
             entries "$dir/cmdline" | sed 1d | grep -Fqx -e "$2" || continue
@@ -160,9 +181,10 @@ WAYLAND_DISPLAY=${WAYLAND_DISPLAY-}")
 # settings store it cannot reach, gsettings warns and still ends with 0. gsettings prints the value
 # as GVariant text: a string in single quotes, or in double quotes when it holds a single quote,
 # with a backslash before the quote and before a backslash, and escapes for the characters it
-# cannot print.
+# cannot print. GLib prints in the locale's character set, so that in the C locale every character
+# beyond ASCII would come back as "?"; CHARSET makes it print UTF-8, as the value was given.
 held_by_gsettings() {
-    held=$(gsettings get "$1" "$2" 2>/dev/null) || held=
+    held=$(CHARSET=UTF-8 gsettings get "$1" "$2" 2>/dev/null) || held=
     HELD=$held WANTED=$3 LC_ALL=C awk '
         function utf8(c) {
             if (c < 128) return sprintf("%c", c)
@@ -319,7 +341,11 @@ set_wlroots() {
         ;;
     esac
     listening "$socket" || not_running "no compositor at $socket"
-    previous=$(ps -u "$(id -u)" -o pid= -o comm= 2>/dev/null | awk '$2 == "swaybg" { print $1 }')
+    # The swaybg already drawing on this compositor, and none of another (another session's).
+    previous=
+    for dir in $(processes_named swaybg); do
+        [ "$(compositor_in "$(entries "$dir/environ")")" = "$socket" ] && previous="$previous ${dir#/proc/}"
+    done
     if have setsid; then
         setsid swaybg -i "$WP" -m fill >/dev/null 2>&1 </dev/null &
     else

@@ -288,6 +288,12 @@ void TestDesktopScripts::setsWallpaper_data()
                                        << Test::gsettingsCalls(QStringLiteral("org.mate.background"),
                                                                QStringLiteral("picture-filename"),
                                                                QStringLiteral("$WP"));
+    // gsettings would read the path back with "?" for every character beyond ASCII.
+    QTest::newRow("MATE in the C locale, a path beyond ASCII")
+        << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=MATE"), QStringLiteral("LC_ALL=C")} << everything
+        << QStringLiteral("n\u00e9buleuse \u03a9.jpg") << 0
+        << Test::gsettingsCalls(QStringLiteral("org.mate.background"), QStringLiteral("picture-filename"),
+                                QStringLiteral("$WP"));
     QTest::newRow("LXQt, in a mode that shows the picture")
         << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=LXQt"), QStringLiteral("DISPLAY=:0")}
         << everything + QStringList{QStringLiteral("&pcmanfm-qt --desktop --profile=lxqt")} << QStringLiteral("m42.jpg")
@@ -300,12 +306,17 @@ void TestDesktopScripts::setsWallpaper_data()
     const QString swaybg = QStringLiteral("swaybg [-i] [$WP] [-m] [fill]");
     // A swaybg that shows the picture stays on after the script's second of waiting.
     const QString showing = QStringLiteral("swaybg!exec sleep 5");
-    QTest::newRow("sway starts swaybg and ends the previous one")
+    // A swaybg names its compositor by WAYLAND_DISPLAY, a name under XDG_RUNTIME_DIR or a full path;
+    // another compositor's (another session's) is left drawing.
+    QTest::newRow("sway starts swaybg and ends the previous one of this compositor only")
         << sway
-        << QStringList{QStringLiteral("@socket=$RUNTIME/wayland-1"), showing,
-                       QStringLiteral("ps=$PREVIOUS swaybg\n    1 init\n")}
-        << QStringLiteral("m42.jpg") << 0
-        << QStringList{QStringLiteral("ps [-u] [$UID] [-o] [pid=] [-o] [comm=]"), swaybg};
+        << QStringList{QStringLiteral("@socket=$RUNTIME/wayland-1"),
+                       showing,
+                       QStringLiteral("&!swaybg -i old.jpg"),
+                       QStringLiteral("&!WAYLAND_DISPLAY=$RUNTIME/wayland-1 swaybg"),
+                       QStringLiteral("&WAYLAND_DISPLAY=wayland-9 swaybg"),
+                       QStringLiteral("&XDG_RUNTIME_DIR=$RUNTIME/other swaybg")}
+        << QStringLiteral("m42.jpg") << 0 << QStringList{swaybg};
     QTest::newRow("sway with the socket's full path")
         << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=sway"), QStringLiteral("WAYLAND_DISPLAY=$RUNTIME/w")}
         << QStringList{QStringLiteral("@socket=$RUNTIME/w"), showing} << QStringLiteral("m42.jpg") << 0

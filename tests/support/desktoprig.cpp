@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -29,11 +30,12 @@ const char* const kEnvironment[] = {"PATH",
                                     "SWAYSOCK",
                                     "WAYLAND_DISPLAY",
                                     "DISPLAY",
+                                    "LC_ALL",
+                                    "CHARSET",
                                     "STARWICK_STUB_LOG"};
 
 // The ordinary tools the scripts may call; desktop commands are never among them.
-const char* const kTools[] = {"awk", "cat",    "grep",  "id", "od",          "pgrep",
-                              "sed", "setsid", "sleep", "tr", "xdg-user-dir"};
+const char* const kTools[] = {"awk", "cat", "grep", "id", "od", "sed", "setsid", "sleep", "tr", "xdg-user-dir"};
 
 QString logPath()
 {
@@ -160,12 +162,8 @@ void DesktopRig::cleanup()
         }
     }
     m_desktops.clear();
+    m_ending.clear();
     m_servers.clear();
-    if (m_previous) {
-        m_previous->kill();
-        m_previous->waitForFinished(5000);
-        m_previous.reset();
-    }
     for (const char* name : kEnvironment) {
         if (m_savedEnvironment.contains(name))
             qputenv(name, m_savedEnvironment.value(name));
@@ -228,7 +226,10 @@ void DesktopRig::arrange(const QStringList& environment, const QStringList& comm
     }
     for (const QString& item : commands) {
         QString command = expand(item);
-        if (command.startsWith(QLatin1Char('&'))) {
+        if (command.startsWith(QLatin1String("&!"))) {
+            startDesktop(command.mid(2));
+            m_ending.push_back(m_desktops.size() - 1);
+        } else if (command.startsWith(QLatin1Char('&'))) {
             startDesktop(command.mid(1));
         } else if (command == QLatin1String("@xserver")) {
             auto& server = m_servers.emplace_back(std::make_unique<QLocalServer>());
@@ -244,12 +245,6 @@ void DesktopRig::arrange(const QStringList& environment, const QStringList& comm
             QVERIFY(writeFileBytes(stubs() + QLatin1Char('/') + command.mid(1, equals - 1),
                                    command.mid(equals + 1).toUtf8()));
         } else {
-            if (command.contains(QLatin1String("$PREVIOUS"))) {
-                m_previous = std::make_unique<QProcess>();
-                m_previous->start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
-                QVERIFY(m_previous->waitForStarted());
-                command.replace(QLatin1String("$PREVIOUS"), QString::number(m_previous->processId()));
-            }
             const qsizetype bang = command.indexOf(QLatin1Char('!'));
             const qsizetype equals = command.indexOf(QLatin1Char('='));
             if (bang >= 0 && (equals < 0 || bang < equals))
@@ -321,17 +316,30 @@ void DesktopRig::verifyCalls(const QStringList& calls, const QString& wp)
         QVERIFY2(callMatches(logged.at(i), pattern),
                  qPrintable(logged.at(i) + QStringLiteral("\n  expected ") + pattern));
     }
-    if (m_previous && m_previous->state() != QProcess::NotRunning)
-        QVERIFY2(m_previous->waitForFinished(10000), "the previous swaybg was ended");
+    // The script ends the processes it is to end (a swaybg it replaces), and no other.
+    for (std::size_t i = 0; i < m_desktops.size(); ++i) {
+        QProcess& desktop = *m_desktops[i];
+        if (std::find(m_ending.begin(), m_ending.end(), i) != m_ending.end())
+            QVERIFY2(desktop.state() == QProcess::NotRunning || desktop.waitForFinished(10000),
+                     qPrintable(desktop.program() + QStringLiteral(" was not ended")));
+        else
+            QVERIFY2(desktop.state() == QProcess::Running,
+                     qPrintable(desktop.program() + QStringLiteral(" was ended")));
+    }
 }
 
 QString gsettingsStore()
 {
     // A value holding a single quote is printed in double quotes; the quote and the backslash are
-    // escaped.
+    // escaped. As GLib does, it prints in the character set CHARSET names, else the locale's: one
+    // that is not UTF-8 shows every character beyond ASCII as "?".
     return QStringLiteral(R"sh(gsettings!case $1 in
 set) printf '%s' "$4" >"$0.$2.$3" ;;
 get) v=$(cat "$0.$2.$3" 2>/dev/null); q="'"
+    case ${CHARSET:-${LC_ALL:-${LC_CTYPE:-${LANG-}}}} in
+    *[Uu][Tt][Ff]-8* | *[Uu][Tt][Ff]8*) ;;
+    *) v=$(printf '%s' "$v" | LC_ALL=C tr '\200-\377' '?') ;;
+    esac
     case $v in *"'"*) q='"' ;; esac
     printf '%s%s%s\n' "$q" "$(printf '%s' "$v" | sed 's/[\\'"$q"']/\\&/g')" "$q" ;;
 esac)sh");

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,9 +44,9 @@ public:
     /// them; "@socket=path" for a listening socket, "@stale=path" for a socket file nothing listens
     /// on, "@xserver" for a listening X server socket of display xDisplay(); and "&[VAR=value ...]
     /// name [argument ...]" for a running process of that command name (a desktop), with the
-    /// case's environment and those variables, where an argument $WP is the picture's path. In
-    /// both lists $RUNTIME is XDG_RUNTIME_DIR and $X the display number; $PREVIOUS is the process
-    /// id of a running stand-in for an earlier swaybg.
+    /// case's environment and those variables, where an argument $WP is the picture's path; "&!"
+    /// in place of "&" for one the script is to end (a swaybg it replaces), where every other is to
+    /// run on. In both lists $RUNTIME is XDG_RUNTIME_DIR and $X the display number.
     void arrange(const QStringList& environment, const QStringList& commands);
     /// Arranges a case, runs Set with `name` ($HOME the home folder; a bare name is in
     /// imagesFolder(), made unless the case expects status 1) and compares the exit status and the
@@ -64,8 +65,7 @@ private:
     QString m_picture;
     std::vector<std::unique_ptr<QLocalServer>> m_servers;
     std::vector<std::unique_ptr<QProcess>> m_desktops;
-    // A stand-in for a swaybg that is already showing a background, which the script ends.
-    std::unique_ptr<QProcess> m_previous;
+    std::vector<std::size_t> m_ending; ///< the desktops the script is to end, by index
 };
 
 /// A gsettings stand-in that keeps each value it is set to and prints it back, for get, as
