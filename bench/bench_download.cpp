@@ -10,6 +10,7 @@
 #include "platform/folderitem.h"
 #include "platform/httpsocket.h"
 #include "platform/picture.h"
+#include "support/longstretch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -30,16 +31,10 @@ using namespace Starwick;
 
 namespace {
 
+// The process's peak resident memory so far, in KiB.
 long peakKilobytes()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
+    return long(Test::peakMemoryMiB() * 1024.0);
 }
 
 // The start of a baseline JPEG: its markers up to the first scan, whose data the zeros then fill.

@@ -4,6 +4,7 @@
 // of a quit's rewrite, and the size of the file that rewrite leaves (the bar: under 200 MiB).
 #include "platform/folderitem.h"
 #include "shell/settings.h"
+#include "support/longstretch.h"
 #include "support/testenv.h"
 
 #include <QCoreApplication>
@@ -25,27 +26,6 @@ template <typename F> double microsecondsPerCall(int calls, F&& f)
     for (int i = 0; i < calls; ++i)
         f();
     return static_cast<double>(timer.nsecsElapsed()) / 1000.0 / calls;
-}
-
-/// The process's peak resident memory so far (VmHWM), in MiB.
-double peakMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-/// Starts the peak memory afresh from what the process holds now (where the kernel allows it).
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 /// The settings file with a first line of `bytes` bytes put before the default file's lines,
@@ -73,14 +53,14 @@ void hugeLine(qint64 bytes)
         std::printf("could not write the %lld-byte settings file\n", static_cast<long long>(bytes));
         return;
     }
-    resetPeak();
-    const double before = peakMiB();
+    Test::resetPeakMemory();
+    const double before = Test::peakMemoryMiB();
     QElapsedTimer timer;
     timer.start();
     SettingsFileStatus status = SettingsFileStatus::Missing;
     const SettingsLines lines = ReadSettingsFile(&status);
     const qint64 readMs = timer.elapsed();
-    const double readPeak = peakMiB();
+    const double readPeak = Test::peakMemoryMiB();
     timer.restart();
     const SettingsUpdate update =
         UpdateSettingsFile([](SettingsLines& changed) { changed.setFrame(40, 30, 800, 600); });
@@ -89,7 +69,7 @@ void hugeLine(qint64 bytes)
                 "%s; quit's rewrite %lld ms, peak %.1f MiB, %s, file left %lld bytes\n",
                 static_cast<long long>(bytes / 1000000), static_cast<long long>(readMs), readPeak, before,
                 static_cast<long long>(lines.raw(1).toUtf8().size()), lines.isCut(1) ? "cut, damaged" : "whole",
-                static_cast<long long>(writeMs), peakMiB(),
+                static_cast<long long>(writeMs), Test::peakMemoryMiB(),
                 update == SettingsUpdate::Written ? "written" : "not written",
                 static_cast<long long>(QFileInfo(SettingsFile().path()).size()));
     QFile::remove(SettingsFile().path());
