@@ -26,6 +26,8 @@ QString downloadComplete(int width, int height);
 QString dayHasNoPicture();
 
 /// A request that ended in a socket error code (HTTPSocket::ErrorCode), before or after connecting.
+/// A name that cannot be resolved is the proxy setting's fault while the proxy is on
+/// (Globals::UseProxy), the server's otherwise.
 QString requestFailed(Request request, int errorCode);
 /// A request answered with an HTTP error status.
 QString answerRefused(Request request, int status);
