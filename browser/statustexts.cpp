@@ -2,6 +2,7 @@
 
 #include "platform/httpsocket.h"
 #include "platform/scripts.h"
+#include "shell/globals.h"
 
 namespace Starwick::StatusText {
 
@@ -101,7 +102,11 @@ QString requestFailed(Request request, int errorCode)
     case platform::HTTPSocket::ConnectionClosed:
         return failed(request, QStringLiteral("the server closed the connection."));
     case platform::HTTPSocket::HostNotFound:
-        // The alert asks to check the settings for this code; the line says the same.
+        // Through a proxy, the name not found is the proxy's, or its setting cannot be used: the
+        // alert asks to check the settings, and the line says the same. Without one, it is the
+        // server's name, which no setting of ours changes (most often, no network at all).
+        if (!Globals::UseProxy)
+            return failed(request, QStringLiteral("the server was not found."));
         return failed(request, QStringLiteral("error %1. Check your settings.").arg(errorCode));
     case platform::HTTPSocket::ConnectionRefused:
         return failed(request, QStringLiteral("the connection was refused."));

@@ -26,7 +26,8 @@ QString downloadComplete(int width, int height);
 QString dayHasNoPicture();
 
 /// A request that ended in a socket error code (HTTPSocket::ErrorCode) before anything of an
-/// answer came: the socket's Error event.
+/// answer came: the socket's Error event. A name that cannot be resolved is the proxy setting's
+/// fault while the proxy is on (Globals::UseProxy), the server's otherwise.
 QString requestFailed(Request request, int errorCode);
 /// A request whose answer had begun to come and broke off, with the socket's lastErrorCode().
 QString transferFailed(Request request, int errorCode);

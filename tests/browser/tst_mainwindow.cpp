@@ -2,6 +2,7 @@
 #include "browser/statustexts.h"
 #include "platform/httpsocket.h"
 #include "platform/scripts.h"
+#include "shell/globals.h"
 #include "support/testenv.h"
 
 #include <QLabel>
@@ -196,6 +197,10 @@ private slots:
             }
             for (int status : {404, 407, 503, 599})
                 row(answerRefused(request, status));
+            // An unresolved name reads otherwise while the proxy is on.
+            Globals::UseProxy = true;
+            row(requestFailed(request, HTTPSocket::HostNotFound));
+            Globals::UseProxy = false;
         }
         // The system's reasons for a file that cannot be written, the longest ones that can come.
         const QStringList reasons{"No space left on device",

@@ -438,6 +438,8 @@ private slots:
         showRow(0);
         QTRY_COMPARE(alert->HeadingText->text(), QStringLiteral("The web server returned error 103!"));
         QVERIFY(alert->MessageText->text().startsWith(QStringLiteral("The address specified in your proxy")));
+        // With no proxy on, the line names the server, whatever the alert's fixed text says.
+        QCOMPARE(statusText(), QStringLiteral("Day's page failed: the server was not found."));
         QCOMPARE(platform::ExistingInstance<HTTPAlert>(), alert);
         QCOMPARE(platform::BeepCount(), beeps + 1);
         // The list keeps its rows; the failed day stays chosen, with its title and the steps.
