@@ -652,10 +652,9 @@ private slots:
             << settingsWithLine(QList<QByteArray>(17, "bad"), 1,
                                 EncodeSetting(QString(SettingsLine::MaxBytes, QLatin1Char('n'))).toLatin1())
             << false;
-        QTest::newRow("binary") << QByteArray("\x7f"
-                                              "ELF\x02\x01\x01\0\0\0\n\xff\xfe\0",
-                                              17)
-                                << false;
+        static constexpr char kBinary[] = "\x7f"
+                                          "ELF\x02\x01\x01\0\0\0\n\xff\xfe\0";
+        QTest::newRow("binary") << QByteArray(kBinary, sizeof kBinary - 1) << false;
     }
 
     void whatIsASettingsFile()
