@@ -194,6 +194,7 @@ private:
     /// A save or set that failed: the beep and the reason in the status line.
     void reportFailure(const QString& text);
     void desktopScriptFinished(int scriptId, const QStringList& arguments, int exitCode);
+    void startDesktopScript(const QString& copy);
     /// A picture opened from `file` is shown: fitted, drawn, titled, its file current, the buttons
     /// on; then the day's texts are cut.
     void showPicture(platform::PictureRef picture, const platform::FolderItem& file);
@@ -203,8 +204,10 @@ private:
     /// Empties the progress bar.
     void resetProgress();
 
-    /// Names of copies handed to the desktop script whose answer has not come yet.
-    QStringList m_desktopNamesPending;
+    /// The copy handed to the desktop script whose answer has not come yet (empty when none), and
+    /// the one a later press of Set hands over when that answer comes.
+    QString m_desktopCopyRunning;
+    QString m_desktopCopyNext;
 };
 
 } // namespace Starwick

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QList>
 
+#include <utility>
+
 namespace Starwick {
 
 namespace {
@@ -105,19 +107,34 @@ void MainWindow::SetButton_Action()
     }
     // The script is given the copy's full path, so that it never looks for the folder on its own.
     const QString copy = folder.Child(picture.Name()).path();
-    m_desktopNamesPending.append(copy);
+    if (!m_desktopCopyRunning.isEmpty()) {
+        // One desktop script at a time: two running at once could end in either order, and leave
+        // the picture pressed first on the desktop. The press waits for the running one; a later
+        // press takes its place.
+        m_desktopCopyNext = copy;
+        return;
+    }
+    startDesktopScript(copy);
+}
+
+void MainWindow::startDesktopScript(const QString& copy)
+{
+    m_desktopCopyRunning = copy;
     SetDTPic({copy});
 }
 
 void MainWindow::desktopScriptFinished(int scriptId, const QStringList& arguments, int exitCode)
 {
     // The script runs on its own; its answer comes back here whenever it ends.
-    if (scriptId != SetDTPicScript || arguments.size() != 1 || !m_desktopNamesPending.removeOne(arguments.first()))
+    if (scriptId != SetDTPicScript || arguments != QStringList{m_desktopCopyRunning})
         return;
+    m_desktopCopyRunning.clear();
     if (exitCode == 0)
         PlayInterfaceSound(SaveToDT());
     else
         reportFailure(StatusText::desktopScriptFailure(exitCode));
+    if (!m_desktopCopyNext.isEmpty())
+        startDesktopScript(std::exchange(m_desktopCopyNext, QString()));
 }
 
 void MainWindow::reportFailure(const QString& text)

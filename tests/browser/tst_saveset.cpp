@@ -53,9 +53,9 @@ void setPicturesFolder(const QByteArray& value)
 }
 
 // A stand-in for gsettings that writes each set call's arguments, one line per call, each argument
-// in brackets, keeps the value and ends with `exitCode`, or never ends when that is negative; get
-// prints the value kept (the script reads each key back).
-void installFakeGsettings(int exitCode)
+// in brackets, keeps the value after `delay` (sleep's words) and ends with `exitCode`, or never ends
+// when that is negative; get prints the value kept (the script reads each key back).
+void installFakeGsettings(int exitCode, const QByteArray& delay = "0")
 {
     const QString bin = Test::homePath() + QStringLiteral("/bin");
     QDir().mkpath(bin);
@@ -64,7 +64,8 @@ void installFakeGsettings(int exitCode)
     tool.write(
         "#!/bin/sh\nif [ \"$1\" = get ]; then printf \"'%s'\\n\" \"$(cat \"$HOME/gsettings.$2.$3\")\"; exit 0; fi\n"
         "for a in \"$@\"; do printf '[%s]' \"$a\"; done >> \"$HOME/gsettings.log\"\n"
-        "echo >> \"$HOME/gsettings.log\"\n" +
+        "echo >> \"$HOME/gsettings.log\"\nsleep " +
+        delay + "\n" +
         (exitCode < 0 ? QByteArray("exec sleep 1000\n")
                       : "printf '%s' \"$4\" > \"$HOME/gsettings.$2.$3\"\nexit " + QByteArray::number(exitCode) + "\n"));
     tool.close();
@@ -374,6 +375,32 @@ private slots:
         QCOMPARE(gsettingsCalls().value(0).value(3), copy);
         QVERIFY(QDir(Test::homePath()).entryList({QStringLiteral("pwned")}).isEmpty());
         QVERIFY(QDir(CacheFolder().path()).entryList({QStringLiteral("pwned")}).isEmpty());
+    }
+
+    // Set pressed again while the desktop still takes the first picture: the scripts run one after
+    // the other, so the picture pressed last is the one the desktop keeps.
+    void aSecondSetWaitsForTheFirst()
+    {
+        qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+        installFakeGsettings(0, "0.3");
+        QSignalSpy finished(platform::ScriptService::instance(), &platform::ScriptService::finished);
+        const QString first = desktopFolder() + u'/' + day().cacheName;
+        press(Way::SetButton);
+        const platform::FolderItem other = CacheFolder().Child(QStringLiteral("another day.png"));
+        QVERIFY(Globals::FileName.CopyFileTo(other));
+        Globals::FileName = other;
+        press(Way::SetButton);
+        QCOMPARE(platform::ScriptService::instance()->recentRuns().size(), 1);
+
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
+        const QString second = desktopFolder() + QStringLiteral("/another day.png");
+        QCOMPARE(finished.at(0).at(1).toStringList(), QStringList{first});
+        QCOMPARE(finished.at(1).at(1).toStringList(), QStringList{second});
+        QCOMPARE(finished.at(1).at(2).toInt(), 0);
+        QStringList named;
+        for (const QStringList& call : gsettingsCalls())
+            named.append(call.value(3));
+        QCOMPARE(named, (QStringList{first, first, second, second}));
     }
 
     void theSuggestedNameFitsAFileName_data()
