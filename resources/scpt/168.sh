@@ -177,8 +177,9 @@ WAYLAND_DISPLAY=${WAYLAND_DISPLAY-}")
     return 1
 }
 
-# Ends the script with 4 unless gsettings now holds $3 under key $2 of schema $1: writing to a
-# settings store it cannot reach, gsettings warns and still ends with 0. gsettings prints the value
+# Ends the script unless gsettings now holds $3 under key $2 of schema $1 (with 3 when the session
+# bus cannot be reached, else 4): writing to a settings store it cannot reach, gsettings warns and
+# still ends with 0. gsettings prints the value
 # as GVariant text: a string in single quotes, or in double quotes when it holds a single quote,
 # with a backslash before the quote and before a backslash, and escapes for the characters it
 # cannot print. GLib prints in the locale's character set, so that in the C locale every character
@@ -223,6 +224,12 @@ held_by_gsettings() {
             }
             exit value != ENVIRON["WANTED"]
         }' && return 0
+    # Without its session bus, gsettings reaches no settings service at all: the session part that
+    # keeps the desktop's settings is not there for this program, which is no refusal.
+    if have gdbus && ! gdbus call --session --timeout 5 --dest org.freedesktop.DBus \
+        --object-path /org/freedesktop/DBus --method org.freedesktop.DBus.GetId >/dev/null 2>&1; then
+        not_running "the session bus of the desktop settings cannot be reached"
+    fi
     printf 'starwick: the desktop settings do not hold the picture (%s %s)\n' "$1" "$2" >&2
     exit 4
 }

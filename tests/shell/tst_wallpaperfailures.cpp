@@ -32,30 +32,42 @@ void TestWallpaperFailures::settingsThatDoNotKeepThePicture_data()
     QTest::addColumn<QString>("schema");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("busAnswers");
 
     const QString gnome = QStringLiteral("org.gnome.desktop.background");
+    const auto rows = [](const char* name, const QString& desktop, const QString& schema, const QString& key,
+                         const QString& value) {
+        QTest::addRow("%s, the session bus answers", name) << desktop << schema << key << value << true;
+        QTest::addRow("%s, no session bus", name) << desktop << schema << key << value << false;
+    };
     for (const char* desktop : {"GNOME", "ubuntu:GNOME", "Unity", "Budgie:GNOME"})
-        QTest::newRow(desktop) << QString::fromLatin1(desktop) << gnome << QStringLiteral("picture-uri")
-                               << QStringLiteral("$URI");
-    QTest::newRow("MATE") << QStringLiteral("MATE") << QStringLiteral("org.mate.background")
-                          << QStringLiteral("picture-filename") << QStringLiteral("$WP");
-    QTest::newRow("Cinnamon") << QStringLiteral("X-Cinnamon") << QStringLiteral("org.cinnamon.desktop.background")
-                              << QStringLiteral("picture-uri") << QStringLiteral("$URI");
+        rows(desktop, QString::fromLatin1(desktop), gnome, QStringLiteral("picture-uri"), QStringLiteral("$URI"));
+    rows("MATE", QStringLiteral("MATE"), QStringLiteral("org.mate.background"), QStringLiteral("picture-filename"),
+         QStringLiteral("$WP"));
+    rows("Cinnamon", QStringLiteral("X-Cinnamon"), QStringLiteral("org.cinnamon.desktop.background"),
+         QStringLiteral("picture-uri"), QStringLiteral("$URI"));
 }
 
 // gsettings that cannot reach its settings store warns "failed to commit changes to dconf" and
-// ends with 0; the store still holds the picture of before.
+// ends with 0; the store still holds the picture of before. With no session bus to carry the
+// settings, the desktop's part is not there (3); with one, the settings refused the picture (4).
 void TestWallpaperFailures::settingsThatDoNotKeepThePicture()
 {
     QFETCH(QString, desktop);
     QFETCH(QString, schema);
     QFETCH(QString, key);
     QFETCH(QString, value);
+    QFETCH(bool, busAnswers);
 
     const QString lying = QStringLiteral("gsettings!if [ \"$1\" = get ]; then echo \"'/usr/share/old.jpg'\"; else echo "
                                          "'failed to commit changes to dconf' >&2; fi");
-    m_rig.setWallpaper({QStringLiteral("XDG_CURRENT_DESKTOP=") + desktop}, {lying}, QStringLiteral("m42.jpg"), 4,
-                       Test::gsettingsCalls(schema, key, value));
+    const QString bus = busAnswers ? QStringLiteral("gdbus") : QStringLiteral("gdbus!exit 1");
+    m_rig.setWallpaper({QStringLiteral("XDG_CURRENT_DESKTOP=") + desktop}, {lying, bus}, QStringLiteral("m42.jpg"),
+                       busAnswers ? 4 : 3,
+                       Test::gsettingsCalls(schema, key, value) +
+                           QStringList{QStringLiteral("gdbus [call] [--session] [--timeout] [5] [--dest] "
+                                                      "[org.freedesktop.DBus] [--object-path] [/org/freedesktop/DBus] "
+                                                      "[--method] [org.freedesktop.DBus.GetId]")});
 }
 
 void TestWallpaperFailures::desktopPartNotRunning_data()
