@@ -1,5 +1,8 @@
 #include "support/settingsfiles.h"
 
+#include "browser/mainwindow.h"
+#include "platform/base64.h"
+#include "platform/blowfish.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
 #include "support/testenv.h"
@@ -13,6 +16,33 @@
 #include <unistd.h>
 
 namespace Starwick::Test {
+
+QString paddedLine(const QByteArray& plain, const QByteArray& key)
+{
+    platform::BlowfishECB cipher(key);
+    QByteArray data = cipher.Encrypt(plain);
+    data += cipher.FinishEncrypt();
+    return platform::Base64Encode(data);
+}
+
+QString settingsPath()
+{
+    return SettingsFile().path();
+}
+
+QByteArray settingsWithLine(const QList<QByteArray>& stored, int line, const QByteArray& content)
+{
+    QList<QByteArray> lines = stored;
+    lines[line - 1] = content;
+    return lines.join('\n') + '\n';
+}
+
+void closeMainWindow()
+{
+    if (MainWindow* window = MainWindow::existing())
+        window->close();
+    releaseClosedWindows();
+}
 
 void addUnusableProxyRows()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/settings.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -12,6 +14,27 @@
 #include <thread>
 
 namespace Starwick::Test {
+
+// Stored lines for known values, computed with an independent Blowfish implementation from the
+// format (value + "xxxxxxx", Blowfish ECB keyed with the 21 letters, PKCS#7, Base64).
+inline const QString EmptyLine = QStringLiteral("0hfWXe8yhtk=");
+inline const QString NotPersonalizedLine = QStringLiteral("+ho7nHGjdFGa5kiOYdEbC9IX1l3vMobZ");
+inline const QString EightBimLine = QStringLiteral("LgU2PtcaFLwVRN1uju7FvQ==");
+inline const QString RememberPositionLine = QStringLiteral("ptdHSvig9MPkrvercSpI9vwz8fgQbUWyfKH3aqH21ts=");
+
+/// Enciphers `plain` under `key` and pads it as the codec does, as Base64. No filler is added:
+/// `plain` carries the seven "x" where the line is to decode.
+QString paddedLine(const QByteArray& plain, const QByteArray& key = SettingsKey);
+
+/// Where the settings file is.
+QString settingsPath();
+
+/// A 17-line settings file whose line `line` (1-based) holds `content` instead.
+QByteArray settingsWithLine(const QList<QByteArray>& stored, int line, const QByteArray& content);
+
+/// Closes the main window where one is open (its quit writes the settings file), and deletes the
+/// closed windows at once.
+void closeMainWindow();
 
 /// Writes a 17-line settings file as a later launch finds it, through the program's own codec:
 /// the default values with `values` (by line number) put over them. A failure fails the test.
