@@ -78,10 +78,7 @@ private slots:
     void init()
     {
         Test::resetMainWindowRun();
-        m_server = std::make_unique<FixtureServer>();
-        QVERIFY(m_server->start());
-        m_site = std::make_unique<ApodSite>(*m_server, QStringLiteral("/~apod"));
-        setAPODServerForTesting(QStringLiteral("127.0.0.1:%1/~apod").arg(m_server->port()));
+        QVERIFY(Test::serveApodSite(m_server, m_site));
     }
 
     void cleanup()
