@@ -26,6 +26,13 @@ QString failed(Request request, const QString& cause)
     return QStringLiteral("%1 failed: %2").arg(requestName(request), cause);
 }
 
+// A proxy that answered 407: without a user name set there was no login to give it.
+QString proxyWantsALogin(Request request)
+{
+    return failed(request, Globals::pUserName.isEmpty() ? QStringLiteral("the proxy asks for a login.")
+                                                        : QStringLiteral("the proxy refused the login."));
+}
+
 QString tryLater(int code)
 {
     return QStringLiteral("error %1. Try again later.").arg(code);
@@ -117,7 +124,7 @@ QString requestFailed(Request request, int errorCode)
     case platform::HTTPSocket::TooManyRedirects:
         return failed(request, QStringLiteral("the server redirects in a loop."));
     case platform::HTTPSocket::ProxyAuthenticationFailed:
-        return failed(request, QStringLiteral("the proxy refused the login."));
+        return proxyWantsALogin(request);
     case platform::HTTPSocket::TimedOut:
         return failed(request, QStringLiteral("the server did not answer."));
     default:
@@ -141,7 +148,7 @@ QString transferFailed(Request request, int errorCode)
 QString answerRefused(Request request, int status)
 {
     if (status == platform::HTTPSocket::ProxyAuthenticationFailed)
-        return failed(request, QStringLiteral("the proxy refused the login."));
+        return proxyWantsALogin(request);
     return failed(request, tryLater(status));
 }
 

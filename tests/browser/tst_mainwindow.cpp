@@ -197,10 +197,14 @@ private slots:
             }
             for (int status : {404, 407, 503, 599})
                 row(answerRefused(request, status));
-            // An unresolved name reads otherwise while the proxy is on.
+            // An unresolved name reads otherwise while the proxy is on, and a proxy's 407 once a
+            // login is set.
             Globals::UseProxy = true;
+            Globals::pUserName = QStringLiteral("ann");
             row(requestFailed(request, HTTPSocket::HostNotFound));
+            row(requestFailed(request, HTTPSocket::ProxyAuthenticationFailed));
             Globals::UseProxy = false;
+            Globals::pUserName.clear();
         }
         // The system's reasons for a file that cannot be written, the longest ones that can come.
         const QStringList reasons{"No space left on device",

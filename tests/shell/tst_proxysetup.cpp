@@ -33,6 +33,7 @@ namespace {
 enum class ArchiveFailure
 {
     ProxyRefusesCredentials,
+    ProxyAsksForALoginNoneSet,
     ProxyAsksWithoutChallenge,
     UnusableProxy,
     NothingListens,
@@ -175,6 +176,8 @@ private slots:
         QTest::addColumn<bool>("alert"); // else an answer came, and only the line tells
         QTest::newRow("the proxy refuses the credentials")
             << ArchiveFailure::ProxyRefusesCredentials << "Archive failed: the proxy refused the login." << true;
+        QTest::newRow("the proxy asks for a login, and none is set")
+            << ArchiveFailure::ProxyAsksForALoginNoneSet << "Archive failed: the proxy asks for a login." << true;
         QTest::newRow("the proxy answers 407 without a challenge")
             << ArchiveFailure::ProxyAsksWithoutChallenge << "Archive failed: the proxy refused the login." << true;
         QTest::newRow("an unusable proxy setting")
@@ -197,6 +200,11 @@ private slots:
         switch (failure) {
         case ArchiveFailure::ProxyRefusesCredentials:
             m_server->requireProxyAuthorization(QStringLiteral("ann"), QStringLiteral("other"));
+            break;
+        case ArchiveFailure::ProxyAsksForALoginNoneSet:
+            m_server->requireProxyAuthorization(QStringLiteral("ann"), QStringLiteral("other"));
+            Globals::pUserName.clear();
+            Globals::pPassword.clear();
             break;
         case ArchiveFailure::ProxyAsksWithoutChallenge:
             m_server->route(archive, Response::page("<html><body>Proxy login needed</body></html>", 407));
