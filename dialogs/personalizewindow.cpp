@@ -35,6 +35,8 @@ PersonalizeWindow::PersonalizeWindow()
                       QRect(20, 14, 389, 20), Lock::None);
     EditField1 = add(platform::MakeEditField(content(), "EditField1", platform::SystemFont()), QRect(20, 39, 389, 22),
                      Lock::None);
+    // The name is stored in one settings line, which holds only so much.
+    EditField1->setMaxLength(SettingsLine::MaxValueChars);
 
     PushButton1 = add(platform::MakePushButton(content(), "PushButton1", QStringLiteral("OK")), QRect(337, 73, 72, 20),
                       Lock::None);

@@ -156,6 +156,9 @@ Preferences::Preferences()
         add(platform::MakeEditField(network, "pUsernameField", font), QRect(142, 109, 202, 22), Lock::None);
     pPasswordField = add(platform::MakeEditField(network, "pPasswordField", font, platform::EditFieldKind::Password),
                          QRect(142, 139, 202, 22), Lock::None);
+    // Each field's value is stored in one settings line, which holds only so much.
+    for (QLineEdit* field : {pAddressField, pPortField, pUsernameField, pPasswordField})
+        field->setMaxLength(SettingsLine::MaxValueChars);
 
     setUserResizable(false);
     centreOnScreen();

@@ -27,12 +27,11 @@ constexpr qsizetype FillerSize = sizeof(Filler) - 1;
 
 // The bound on a stored line. The longest lines the program writes are enciphered values typed
 // into a field: the owner name, the proxy address, user name and password, a few dozen
-// characters in practice (a host name has at most 253). The fields set no limit, so the bound
-// leaves room for a value of 16,000 characters, each at most three bytes of UTF-8 (a character
-// outside the BMP is two QChars and four bytes): with the filler, padded to whole 8-byte blocks
-// (1 to 8 bytes added) and in Base64 (4 characters for 3 bytes), 64,012 bytes. (A longer value
-// would be stored, and read back as damaged.)
-constexpr qsizetype LongestValueBytes = 16000 * 3;
+// characters in practice (a host name has at most 253). The fields take at most
+// SettingsLine::MaxValueChars characters, each at most three bytes of UTF-8 (a character outside
+// the BMP is two QChars and four bytes): with the filler, padded to whole 8-byte blocks (1 to 8
+// bytes added) and in Base64 (4 characters for 3 bytes), 64,012 bytes.
+constexpr qsizetype LongestValueBytes = qsizetype(SettingsLine::MaxValueChars) * 3;
 constexpr qsizetype LongestCipherBytes = ((LongestValueBytes + FillerSize) / 8 + 1) * 8;
 static_assert((LongestCipherBytes + 2) / 3 * 4 <= SettingsLine::MaxBytes);
 

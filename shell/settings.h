@@ -64,6 +64,9 @@ inline constexpr int DefaultCount = 11;
 /// all that a writer copies back. The lines the program writes are a few hundred bytes at most;
 /// settings.cpp says how this bound leaves room for far longer values.
 inline constexpr qsizetype MaxBytes = 64 * 1024;
+/// The most characters (QChars) a field may hold for a value stored in a line, so that every
+/// value a field gives is read back whole (settings.cpp checks it against MaxBytes).
+inline constexpr int MaxValueChars = 16000;
 } // namespace SettingsLine
 
 /// How a line is stored: enciphered through EncodeSetting, or as the plain decimal text of an

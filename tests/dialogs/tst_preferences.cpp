@@ -270,6 +270,19 @@ private slots:
         QCOMPARE(Globals::pUserName, typed.at(2));
     }
 
+    // A field takes no more than its settings line can hold, so what it gives is read back whole,
+    // however long a text is pasted into it (three bytes of UTF-8 a character here).
+    void aLongValueIsReadBackWhole()
+    {
+        writeSettings({});
+        Preferences* w = Preferences::instance();
+        w->pPasswordField->setText(QString(SettingsLine::MaxValueChars + 4000, QChar(0x20AC)));
+        w->close();
+        const SettingsLines lines = ReadSettingsFile();
+        QVERIFY(!lines.isCut(SettingsLine::ProxyPassword));
+        QCOMPARE(lines.value(SettingsLine::ProxyPassword), QString(SettingsLine::MaxValueChars, QChar(0x20AC)));
+    }
+
     void closeOfAnUntouchedWindowWithAnOutsideCode()
     {
         // An 11-line file becomes 17 lines; the unknown creator code is written as row 0's.
